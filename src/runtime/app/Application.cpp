@@ -1,0 +1,244 @@
+#include "runtime/app/Application.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <functional>
+
+#include "runtime/anim/Tween.h"
+#include "runtime/app/NativeApp.h"
+#include "runtime/core/Log.h"
+#include "runtime/display/MovieClip.h"
+
+namespace rt {
+namespace {
+Application* g_app = nullptr;
+
+std::string keyName(const SDL_Keysym& k) {
+  switch (k.sym) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return "back";
+    case SDLK_F1:
+    case SDLK_MENU:
+    case SDLK_APPLICATION: return "menu";
+    case SDLK_AC_SEARCH: return "search";
+    default: break;
+  }
+  std::string n = SDL_GetKeyName(k.sym);
+  std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
+  return n;
+}
+}  // namespace
+
+Application::Application(AppOptions options) : options_(std::move(options)) {
+  loop_ = std::make_unique<Loop>(options_.headless);
+  stage_ = std::make_shared<Stage>(1280, 768);
+  g_app = this;
+}
+
+Application::~Application() {
+  if (g_app == this) g_app = nullptr;
+  compositor_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (arrow_) SDL_FreeCursor(arrow_);
+  if (hand_) SDL_FreeCursor(hand_);
+  stage_->removeChildren();
+}
+
+Application* Application::current() { return g_app; }
+
+bool Application::init() {
+  if (options_.headless) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+      log(std::string("[runtime] SDL would not start: ") + SDL_GetError());
+      return false;
+    }
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, stage_->stageWidth(), stage_->stageHeight(), 32,
+                                              SDL_PIXELFORMAT_ARGB8888);
+    renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+  } else {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+      log(std::string("[runtime] SDL would not start: ") + SDL_GetError());
+      return false;
+    }
+    int w = options_.windowWidth, h = options_.windowHeight;
+    SDL_Rect usable{0, 0, 1280, 768};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+      stage_->fullScreenWidth = usable.w;
+      stage_->fullScreenHeight = usable.h;
+    }
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+      stage_->fullScreenWidth = mode.w;
+      stage_->fullScreenHeight = mode.h;
+    }
+    if (w <= 0 || h <= 0) {
+      double fit = std::min({1.0, usable.w * 0.9 / stage_->stageWidth(), usable.h * 0.9 / stage_->stageHeight()});
+      w = int(stage_->stageWidth() * fit);
+      h = int(stage_->stageHeight() * fit);
+    }
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+      log(std::string("[runtime] no window: ") + SDL_GetError());
+      return false;
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+  }
+  if (!renderer_) {
+    log(std::string("[runtime] no renderer: ") + SDL_GetError());
+    return false;
+  }
+  compositor_ = std::make_unique<Compositor>(renderer_);
+  return true;
+}
+
+Point Application::windowToStage(double wx, double wy) const {
+  int w = stage_->stageWidth(), h = stage_->stageHeight();
+  if (window_) SDL_GetWindowSize(window_, &w, &h);
+  return {wx * stage_->stageWidth() / std::max(1, w), wy * stage_->stageHeight() / std::max(1, h)};
+}
+
+void Application::handleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT) stage_->pointerDownAt(windowToStage(e.button.x, e.button.y));
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button == SDL_BUTTON_LEFT) stage_->pointerUpAt(windowToStage(e.button.x, e.button.y));
+      break;
+    case SDL_MOUSEMOTION: stage_->pointerMoveTo(windowToStage(e.motion.x, e.motion.y)); break;
+    case SDL_KEYDOWN:
+      if (e.key.repeat) break;
+      if (e.key.keysym.sym == SDLK_F11 && window_) {
+        fullscreen_ = !fullscreen_;
+        SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        break;
+      }
+      NativeApp::instance().deliverKey(keyName(e.key.keysym), e.key.keysym.sym);
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED: NativeApp::instance().setActive(false); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED: NativeApp::instance().setActive(true); break;
+        default: break;
+      }
+      break;
+    case SDL_APP_WILLENTERBACKGROUND: NativeApp::instance().setActive(false); break;
+    case SDL_APP_DIDENTERFOREGROUND: NativeApp::instance().setActive(true); break;
+    case SDL_QUIT: {
+      // The close button: the game hears exiting, then the application ends.
+      Event ex(events::EXITING);
+      NativeApp::instance().dispatchEvent(ex);
+      NativeApp::instance().exit(0);
+      break;
+    }
+    default: break;
+  }
+}
+
+void Application::advanceTimelines() {
+  // Clips made during this pass start next frame: take the list first.
+  std::vector<std::shared_ptr<MovieClip>> clips;
+  std::function<void(DisplayObject&)> walk = [&](DisplayObject& o) {
+    if (auto* c = o.asContainer()) {
+      if (auto* mc = dynamic_cast<MovieClip*>(c)) clips.push_back(std::static_pointer_cast<MovieClip>(mc->self()));
+      for (auto& k : c->childList()) walk(*k);
+    }
+  };
+  walk(*stage_);
+  for (auto& mc : clips)
+    if (mc->stage() == stage_.get()) mc->advance();
+}
+
+void Application::tick() {
+  ++frames_;
+  loop_->runPending();
+  stage_->broadcast(events::ENTER_FRAME);
+  advanceTimelines();
+  Tweener::instance().update(loop_->nowMs());
+  stage_->broadcast(events::EXIT_FRAME);
+  if (!options_.headless || options_.renderEveryFrame) render();
+  if (auto* vc = loop_->virtualClock()) vc->advance(frameMs());
+}
+
+void Application::render() {
+  int ow = stage_->stageWidth(), oh = stage_->stageHeight();
+  if (window_) SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  Matrix view = Matrix::scaling(double(ow) / stage_->stageWidth(), double(oh) / stage_->stageHeight());
+  compositor_->drawFrame(*stage_, view, background);
+  SDL_RenderPresent(renderer_);
+  updateCursor();
+}
+
+void Application::updateCursor() {
+  if (!window_) return;
+  SDL_ShowCursor(stage_->pointerHidden ? SDL_DISABLE : SDL_ENABLE);
+  bool want = stage_->handCursorWanted();
+  if (want != handShown_) {
+    SDL_SetCursor(want ? hand_ : arrow_);
+    handShown_ = want;
+  }
+}
+
+int Application::run() {
+  auto& app = NativeApp::instance();
+  double next = loop_->nowMs();
+  while (!app.exitRequested()) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handleEvent(e);
+    if (app.exitRequested()) break;
+    double now = loop_->nowMs();
+    if (options_.headless) {
+      tick();
+      continue;
+    }
+    if (now >= next) {
+      tick();
+      next += frameMs();
+      if (next < now - 250) next = now + frameMs();  // after a stall, do not race to catch up
+    } else {
+      SDL_Delay(static_cast<Uint32>(std::max(1.0, std::min(next - now, 10.0))));
+    }
+  }
+  return app.exitCode();
+}
+
+void Application::runFrames(int n) {
+  for (int i = 0; i < n && !NativeApp::instance().exitRequested(); ++i) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handleEvent(e);
+    tick();
+  }
+}
+
+ImagePtr Application::capture() {
+  if (options_.headless) {
+    compositor_->drawFrame(*stage_, Matrix{}, background);
+    SDL_RenderPresent(renderer_);
+    auto img = std::make_shared<Image>(surface_->w, surface_->h);
+    SDL_LockSurface(surface_);
+    for (int y = 0; y < surface_->h; ++y)
+      std::memcpy(&img->at(0, y), static_cast<uint8_t*>(surface_->pixels) + y * surface_->pitch, surface_->w * 4);
+    SDL_UnlockSurface(surface_);
+    for (auto& p : img->pixels) p |= 0xff000000u;  // the screen is opaque
+    return img;
+  }
+  return renderToImage(*stage_, stage_->stageWidth(), stage_->stageHeight(), stage_->transform(),
+                       0xff000000u | background);
+}
+
+bool Application::screenshot(const std::string& path) {
+  ImagePtr img = capture();
+  return img && writePng(*img, path);
+}
+
+}  // namespace rt

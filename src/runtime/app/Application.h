@@ -1,0 +1,79 @@
+#pragma once
+// The application: the SDL window (or a headless screen), the loop, the stage
+// and the frame. Each frame: the loop's pending work (input, finished
+// requests, posted calls, due timers), enter-frame, timelines, tweens,
+// exit-frame, then drawing. In a window frames follow real time at the
+// stage's frame rate; headless each frame moves virtual time by one frame.
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "runtime/core/Loop.h"
+#include "runtime/display/Stage.h"
+#include "runtime/render/Compositor.h"
+
+namespace rt {
+
+struct AppOptions {
+  bool headless = false;
+  std::string title = "Ovrilla";
+  int windowWidth = 0;  // 0: fit the stage into the desktop
+  int windowHeight = 0;
+  bool renderEveryFrame = false;  // headless: draw each frame, not only for screenshots
+};
+
+class Application {
+ public:
+  explicit Application(AppOptions options);
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // Opens the window or the headless screen; false (logged) on failure.
+  bool init();
+  static Application* current();
+
+  Stage& stage() { return *stage_; }
+  const std::shared_ptr<Stage>& stagePtr() const { return stage_; }
+  Loop& loop() { return *loop_; }
+  bool headless() const { return options_.headless; }
+  double frameMs() const { return 1000.0 / stage_->frameRate; }
+  uint64_t frameCount() const { return frames_; }
+  uint32_t background = 0xffffff;
+
+  // One frame, then (headless) virtual time moves on by one frame.
+  void tick();
+  // Runs the window until the application exits; returns the exit code.
+  int run();
+  // Headless: runs n frames (stops early when the application exits).
+  void runFrames(int n);
+
+  // The current picture of the stage, drawn now.
+  ImagePtr capture();
+  bool screenshot(const std::string& path);
+
+  // Window pixels to stage points (exact fit).
+  Point windowToStage(double wx, double wy) const;
+
+ private:
+  void handleEvent(const SDL_Event& e);
+  void render();
+  void advanceTimelines();
+  void updateCursor();
+
+  AppOptions options_;
+  std::unique_ptr<Loop> loop_;
+  std::shared_ptr<Stage> stage_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // headless screen
+  std::unique_ptr<Compositor> compositor_;
+  SDL_Cursor* arrow_ = nullptr;
+  SDL_Cursor* hand_ = nullptr;
+  bool handShown_ = false;
+  uint64_t frames_ = 0;
+  bool fullscreen_ = false;
+};
+
+}  // namespace rt

@@ -1,0 +1,54 @@
+#include "runtime/display/Graphic.h"
+
+#include <cmath>
+
+namespace rt {
+
+double Graphic::scaleStep(double scale) {
+  scale = std::clamp(std::fabs(scale), 1.0 / 64, 16.0);
+  return std::pow(2.0, std::ceil(std::log2(scale) * 4 - 1e-9) / 4);
+}
+
+const Raster& Graphic::raster(double scale) const {
+  double s = scaleStep(scale);
+  if (cache_.image && cache_.version == contentVersion() && cache_.scale == s) return cache_;
+  Rect b = localBounds();
+  cache_ = Raster{};
+  cache_.version = contentVersion();
+  cache_.scale = s;
+  if (b.isEmpty()) {
+    cache_.image = std::make_shared<Image>();
+    return cache_;
+  }
+  // One pixel of margin so antialiased edges are not cut.
+  int x0 = static_cast<int>(std::floor(b.left() * s)) - 1, y0 = static_cast<int>(std::floor(b.top() * s)) - 1;
+  int x1 = static_cast<int>(std::ceil(b.right() * s)) + 1, y1 = static_cast<int>(std::ceil(b.bottom() * s)) + 1;
+  int w = std::min(x1 - x0, 8192), h = std::min(y1 - y0, 8192);
+  auto img = std::make_shared<Image>(w, h);
+  cairo_surface_t* surf =
+      cairo_image_surface_create_for_data(img->bytes(), CAIRO_FORMAT_ARGB32, w, h, img->stride());
+  cairo_t* cr = cairo_create(surf);
+  cairo_translate(cr, -x0, -y0);
+  cairo_scale(cr, s, s);
+  paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(surf);
+  cairo_surface_destroy(surf);
+  cache_.image = img;
+  cache_.originX = x0 / s;
+  cache_.originY = y0 / s;
+  return cache_;
+}
+
+bool Graphic::hitLocal(Point local) const {
+  if (!localBounds().contains(local.x, local.y)) return false;
+  // Test the drawn pixels where a raster exists, so holes and corners of a
+  // drawing do not catch the pointer.
+  const Raster& r = cache_.image && cache_.version == contentVersion() ? cache_ : raster(1);
+  if (!r.image || r.image->empty()) return false;
+  int px = static_cast<int>((local.x - r.originX) * r.scale), py = static_cast<int>((local.y - r.originY) * r.scale);
+  if (px < 0 || py < 0 || px >= r.image->width || py >= r.image->height) return false;
+  return (r.image->at(px, py) >> 24) > 8;
+}
+
+}  // namespace rt

@@ -1,0 +1,34 @@
+#pragma once
+// A leaf that draws itself with Cairo: shapes and text. What it draws is
+// rasterised once per content version and scale step, and cached; the
+// compositor puts that raster on screen under the object's transform.
+#include <cairo.h>
+
+#include "runtime/core/Image.h"
+#include "runtime/display/DisplayObject.h"
+
+namespace rt {
+
+struct Raster {
+  ImagePtr image;        // premultiplied ARGB32
+  double originX = 0;    // local point of the raster's top-left pixel
+  double originY = 0;
+  double scale = 1;      // raster pixels per local unit
+  uint64_t version = 0;  // content version it was made from
+};
+
+class Graphic : public DisplayObject {
+ public:
+  // Draws the content in local units into cr.
+  virtual void paint(cairo_t* cr) const = 0;
+  // The raster for drawing at `scale` pixels per local unit. Scales are
+  // rounded up to steps of a quarter octave so small changes reuse it.
+  const Raster& raster(double scale) const;
+  bool hitLocal(Point local) const override;
+  static double scaleStep(double scale);
+
+ private:
+  mutable Raster cache_;
+};
+
+}  // namespace rt
