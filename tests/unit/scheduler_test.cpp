@@ -53,3 +53,28 @@ TEST(Scheduler, ClearFromInsideAnotherCallback) {
 }
 
 }  // namespace
+
+#include "runtime/core/Loop.h"
+#include "runtime/core/Timer.h"
+
+namespace {
+
+TEST(TimerObject, TicksThenCompletesInVirtualTime) {
+  rt::Loop loop(true);
+  std::vector<std::string> seen;
+  rt::Timer t(100, 3);
+  t.on(rt::events::TIMER, [&](rt::Event&) { seen.push_back("tick" + std::to_string(t.currentCount())); });
+  t.on(rt::events::TIMER_COMPLETE, [&](rt::Event&) { seen.push_back("done"); });
+  bool oneShot = false;
+  loop.setTimeout(250, [&] { oneShot = true; seen.push_back("timeout"); });
+  t.start();
+  for (int ms = 0; ms <= 1000; ms += 50) {
+    loop.virtualClock()->set(ms);
+    loop.runPending();
+  }
+  EXPECT_TRUE(oneShot);
+  EXPECT_EQ(seen, (std::vector<std::string>{"tick1", "tick2", "timeout", "tick3", "done"}));
+  EXPECT_FALSE(t.running());
+}
+
+}  // namespace
