@@ -217,3 +217,11 @@ TEST(AutopilotReader, UnreadableFileIsAnErrorOfTheWholeFile) {
 }
 
 }  // namespace
+
+namespace {
+TEST(AutopilotReader, DocumentedExampleReads) {
+  Script s = rt::autopilot::readScriptFile(OVRILLA_TEST_DATA "/autopilot/example.autopilot");
+  EXPECT_TRUE(s.ok()) << (s.ok() ? "" : s.describe(s.errors.front()));
+  EXPECT_GT(s.commands.size(), 20u);
+}
+}  // namespace
