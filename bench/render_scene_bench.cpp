@@ -40,13 +40,13 @@ void BM_SceneTickAndDraw(benchmark::State& state) {
     return;
   }
   auto scene = bench::buildScene(app.stage());
-  for (int i = 0; i < 60; ++i) {  // warm the raster and texture caches
+  for (int i = 0; i < 150; ++i) {  // warm the caches through a whole pulse of the moving shapes
     bench::animate(scene, i);
     app.tick();
   }
   std::vector<double> ms;
   long rssStart = rssKb();
-  int frame = 60;
+  int frame = 150;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     bench::animate(scene, frame++);

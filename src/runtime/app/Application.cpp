@@ -9,6 +9,8 @@
 #include "runtime/app/NativeApp.h"
 #include "runtime/core/Log.h"
 #include "runtime/display/MovieClip.h"
+#include "runtime/render/CairoPainter.h"
+#include "runtime/render/SdlPainter.h"
 
 namespace rt {
 namespace {
@@ -39,8 +41,9 @@ Application::Application(AppOptions options) : options_(std::move(options)) {
 Application::~Application() {
   if (g_app == this) g_app = nullptr;
   compositor_.reset();
+  painter_.reset();
+  if (frameTexture_) SDL_DestroyTexture(frameTexture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
-  if (surface_) SDL_FreeSurface(surface_);
   if (window_) SDL_DestroyWindow(window_);
   if (arrow_) SDL_FreeCursor(arrow_);
   if (hand_) SDL_FreeCursor(hand_);
@@ -56,9 +59,8 @@ bool Application::init() {
       log(std::string("[runtime] SDL would not start: ") + SDL_GetError());
       return false;
     }
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, stage_->stageWidth(), stage_->stageHeight(), 32,
-                                              SDL_PIXELFORMAT_ARGB8888);
-    renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+    frame_ = Image(stage_->stageWidth(), stage_->stageHeight(), 0xff000000u);
+    softwareFrame_ = true;
   } else {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
       log(std::string("[runtime] SDL would not start: ") + SDL_GetError());
@@ -91,11 +93,21 @@ bool Application::init() {
     arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
   }
-  if (!renderer_) {
-    log(std::string("[runtime] no renderer: ") + SDL_GetError());
-    return false;
+  if (!options_.headless) {
+    if (!renderer_) {
+      log(std::string("[runtime] no renderer: ") + SDL_GetError());
+      return false;
+    }
+    SDL_RendererInfo info;
+    // SDL's own software renderer is much slower at scaled and rotated
+    // copies than pixman, so without a GPU we compose on the CPU ourselves.
+    softwareFrame_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   }
-  compositor_ = std::make_unique<Compositor>(renderer_);
+  if (softwareFrame_)
+    painter_ = std::make_unique<CairoPainter>(frame_);
+  else
+    painter_ = std::make_unique<SdlPainter>(renderer_);
+  compositor_ = std::make_unique<Compositor>(*painter_);
   return true;
 }
 
@@ -173,8 +185,27 @@ void Application::tick() {
 void Application::render() {
   int ow = stage_->stageWidth(), oh = stage_->stageHeight();
   if (window_) SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  ow = std::max(1, ow);
+  oh = std::max(1, oh);
   Matrix view = Matrix::scaling(double(ow) / stage_->stageWidth(), double(oh) / stage_->stageHeight());
+  if (softwareFrame_ && (frame_.width != ow || frame_.height != oh)) {
+    frame_ = Image(ow, oh, 0xff000000u);
+    static_cast<CairoPainter&>(*painter_).retarget(frame_);
+    if (frameTexture_) SDL_DestroyTexture(frameTexture_);
+    frameTexture_ = nullptr;
+  }
   compositor_->drawFrame(*stage_, view, background);
+  if (!renderer_) return;
+  if (softwareFrame_) {
+    if (!frameTexture_) {
+      frameTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, ow, oh);
+      if (frameTexture_) SDL_SetTextureBlendMode(frameTexture_, SDL_BLENDMODE_NONE);
+    }
+    if (frameTexture_) {
+      SDL_UpdateTexture(frameTexture_, nullptr, frame_.bytes(), frame_.stride());
+      SDL_RenderCopy(renderer_, frameTexture_, nullptr, nullptr);
+    }
+  }
   SDL_RenderPresent(renderer_);
   updateCursor();
 }
@@ -222,13 +253,8 @@ void Application::runFrames(int n) {
 
 ImagePtr Application::capture() {
   if (options_.headless) {
-    compositor_->drawFrame(*stage_, Matrix{}, background);
-    SDL_RenderPresent(renderer_);
-    auto img = std::make_shared<Image>(surface_->w, surface_->h);
-    SDL_LockSurface(surface_);
-    for (int y = 0; y < surface_->h; ++y)
-      std::memcpy(&img->at(0, y), static_cast<uint8_t*>(surface_->pixels) + y * surface_->pitch, surface_->w * 4);
-    SDL_UnlockSurface(surface_);
+    render();
+    auto img = std::make_shared<Image>(frame_);
     for (auto& p : img->pixels) p |= 0xff000000u;  // the screen is opaque
     return img;
   }

@@ -12,6 +12,7 @@
 #include "runtime/core/Loop.h"
 #include "runtime/display/Stage.h"
 #include "runtime/render/Compositor.h"
+#include "runtime/render/Painter.h"
 
 namespace rt {
 
@@ -67,8 +68,13 @@ class Application {
   std::shared_ptr<Stage> stage_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Surface* surface_ = nullptr;  // headless screen
+  // Software drawing (headless, or a window without a GPU renderer): the
+  // frame is composed on the CPU and, in a window, shown as one texture.
+  Image frame_;
+  SDL_Texture* frameTexture_ = nullptr;
+  std::unique_ptr<Painter> painter_;
   std::unique_ptr<Compositor> compositor_;
+  bool softwareFrame_ = false;
   SDL_Cursor* arrow_ = nullptr;
   SDL_Cursor* hand_ = nullptr;
   bool handShown_ = false;

@@ -11,7 +11,10 @@ double Graphic::scaleStep(double scale) {
 
 const Raster& Graphic::raster(double scale) const {
   double s = scaleStep(scale);
-  if (cache_.image && cache_.version == contentVersion() && cache_.scale == s) return cache_;
+  // Keep a raster that is somewhat sharper than needed: a clip pulsing around
+  // a step boundary would otherwise be rasterised again every few frames.
+  if (cache_.image && cache_.version == contentVersion() && cache_.scale >= s && cache_.scale <= s * 1.7)
+    return cache_;
   Rect b = localBounds();
   cache_ = Raster{};
   cache_.version = contentVersion();

@@ -22,7 +22,8 @@ class Graphic : public DisplayObject {
   // Draws the content in local units into cr.
   virtual void paint(cairo_t* cr) const = 0;
   // The raster for drawing at `scale` pixels per local unit. Scales are
-  // rounded up to steps of a quarter octave so small changes reuse it.
+  // rounded up to steps of a quarter octave so small changes reuse it, and a
+  // raster up to about 1.7 times sharper than needed is kept.
   const Raster& raster(double scale) const;
   bool hitLocal(Point local) const override;
   static double scaleStep(double scale);
