@@ -1,7 +1,6 @@
 #pragma once
 // The benchmark scene, shared by the benchmarks that draw it.
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -70,8 +69,8 @@ inline Scene buildScene(rt::Stage& stage) {
 inline void animate(Scene& sc, int frame) {
   for (size_t i = 0; i < sc.moving.size(); ++i) {
     auto& o = sc.moving[i];
-    if (!getenv("NOROT")) o->setRotation(frame * 3.0 + i * 7);
-    if (!getenv("NOSCALE")) o->setScale(1 + 0.15 * std::sin(frame * 0.1 + i));
+    o->setRotation(frame * 3.0 + i * 7);
+    o->setScale(1 + 0.15 * std::sin(frame * 0.1 + i));
   }
 }
 
