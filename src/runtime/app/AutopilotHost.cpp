@@ -1,0 +1,129 @@
+#include "runtime/app/AutopilotHost.h"
+
+#include <filesystem>
+
+#include "runtime/app/NativeApp.h"
+#include "runtime/core/Log.h"
+#include "runtime/display/MovieClip.h"
+
+namespace rt {
+namespace {
+std::vector<std::string> split(const std::string& path) {
+  std::vector<std::string> out;
+  size_t from = 0;
+  while (from <= path.size()) {
+    size_t dot = path.find('.', from);
+    if (dot == std::string::npos) dot = path.size();
+    out.push_back(path.substr(from, dot - from));
+    from = dot + 1;
+  }
+  return out;
+}
+}  // namespace
+
+AutopilotHost::AutopilotHost(Application& app, std::string screenshotDir)
+    : app_(app), screenshotDir_(std::move(screenshotDir)) {}
+
+std::shared_ptr<Object> AutopilotHost::start(const std::string& first, bool& consumed) {
+  consumed = true;
+  if (first == "stage") return app_.stagePtr();
+  std::shared_ptr<Object> r = root ? root() : nullptr;
+  if (!r) r = app_.stagePtr();
+  if (first == "root" || first.empty()) return r;
+  consumed = false;
+  return r;
+}
+
+std::shared_ptr<Object> AutopilotHost::resolve(const std::string& path) {
+  auto parts = split(path);
+  bool consumed = false;
+  std::shared_ptr<Object> o = start(parts.front(), consumed);
+  for (size_t i = consumed ? 1 : 0; i < parts.size() && o; ++i) {
+    Value v = o->getProperty(parts[i]);
+    o = v.isObject() ? v.toObject() : nullptr;
+  }
+  return o;
+}
+
+std::optional<Point> AutopilotHost::centreOf(const std::string& path) {
+  auto d = std::dynamic_pointer_cast<DisplayObject>(resolve(path));
+  if (!d || !d->stage()) return std::nullopt;
+  Rect b = d->getBounds(nullptr);
+  return Point{b.x + b.width / 2, b.y + b.height / 2};
+}
+
+std::optional<Value> AutopilotHost::get(const std::string& path) {
+  size_t dot = path.rfind('.');
+  if (dot == std::string::npos) {
+    if (path == "root" || path == "stage") return Value(resolve(path));
+    bool consumed = false;
+    auto o = start("", consumed);
+    Value v = o ? o->getProperty(path) : Value();
+    if (v.isNone()) return std::nullopt;
+    return v;
+  }
+  auto owner = resolve(path.substr(0, dot));
+  if (!owner) return std::nullopt;
+  Value v = owner->getProperty(path.substr(dot + 1));
+  if (v.isNone()) return std::nullopt;
+  return v;
+}
+
+bool AutopilotHost::set(const std::string& path, const Value& v) {
+  size_t dot = path.rfind('.');
+  std::shared_ptr<Object> owner;
+  std::string name = path;
+  if (dot == std::string::npos) {
+    bool consumed = false;
+    owner = start("", consumed);
+  } else {
+    owner = resolve(path.substr(0, dot));
+    name = path.substr(dot + 1);
+  }
+  return owner && owner->setProperty(name, v);
+}
+
+std::optional<std::string> AutopilotHost::currentLabel(const std::string& clipPath) {
+  auto clip = std::dynamic_pointer_cast<MovieClip>(resolve(clipPath.empty() ? "root" : clipPath));
+  if (!clip) return std::nullopt;
+  return clip->currentLabel();
+}
+
+void AutopilotHost::pointerDown(Point p) { app_.stage().pointerDownAt(p); }
+void AutopilotHost::pointerMove(Point p) { app_.stage().pointerMoveTo(p); }
+void AutopilotHost::pointerUp(Point p) { app_.stage().pointerUpAt(p); }
+
+void AutopilotHost::key(const std::string& name) {
+  bool prevented = NativeApp::instance().deliverKey(name);
+  (void)prevented;
+}
+
+void AutopilotHost::activate() { NativeApp::instance().setActive(true); }
+void AutopilotHost::deactivate() { NativeApp::instance().setActive(false); }
+
+void AutopilotHost::accelerometer(double x, double y, double z) {
+  if (accelerometerFn)
+    accelerometerFn(x, y, z);
+  else
+    log("[autopilot] no accelerometer is bound; reading ignored");
+}
+
+void AutopilotHost::advanceFrame() { app_.tick(); }
+double AutopilotHost::nowMs() const { return app_.loop().nowMs(); }
+
+bool AutopilotHost::soundPlayedSince(const std::string& name, double sinceMs) {
+  return soundPlayedSinceFn && soundPlayedSinceFn(name, sinceMs);
+}
+bool AutopilotHost::soundPlaying(const std::string& name) { return soundPlayingFn && soundPlayingFn(name); }
+bool AutopilotHost::webRequestSince(const std::string& urlPart, double sinceMs) {
+  return webRequestSinceFn && webRequestSinceFn(urlPart, sinceMs);
+}
+
+bool AutopilotHost::screenshot(const std::string& name) {
+  if (screenshotDir_.empty()) return false;
+  std::error_code ec;
+  std::filesystem::create_directories(screenshotDir_, ec);
+  return app_.screenshot((std::filesystem::path(screenshotDir_) / (name + ".png")).string());
+}
+
+}  // namespace rt

@@ -1,0 +1,64 @@
+#include "runtime/app/LaunchOptions.h"
+
+#include <charconv>
+#include <map>
+
+namespace rt {
+
+const char* launchUsage() {
+  return "usage: ovrilla [--headless] [--script FILE] [--screenshots DIR] [--data-dir DIR]\n"
+         "               [--log FILE] [--sound-log FILE] [--request-log FILE]\n"
+         "               [--art FILE] [--root SYMBOL] [--frames N] [--window WxH]\n";
+}
+
+namespace {
+bool toInt(const std::string& s, int& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+}  // namespace
+
+std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& args, std::string& error) {
+  LaunchOptions o;
+  const std::map<std::string, std::string LaunchOptions::*> texts = {
+      {"--script", &LaunchOptions::script},         {"--screenshots", &LaunchOptions::screenshots},
+      {"--data-dir", &LaunchOptions::dataDir},      {"--log", &LaunchOptions::logFile},
+      {"--sound-log", &LaunchOptions::soundLog},    {"--request-log", &LaunchOptions::requestLog},
+      {"--art", &LaunchOptions::art},               {"--root", &LaunchOptions::root},
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--headless") {
+      o.headless = true;
+      continue;
+    }
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+      continue;
+    }
+    if (i + 1 >= args.size() || (a != "--frames" && a != "--window" && !texts.count(a))) {
+      error = texts.count(a) || a == "--frames" || a == "--window" ? a + " needs a value" : "unknown option " + a;
+      return std::nullopt;
+    }
+    const std::string& v = args[++i];
+    if (auto it = texts.find(a); it != texts.end()) {
+      o.*(it->second) = v;
+    } else if (a == "--frames") {
+      if (!toInt(v, o.frames) || o.frames < 0) {
+        error = "--frames needs a count, not " + v;
+        return std::nullopt;
+      }
+    } else {
+      size_t x = v.find('x');
+      if (x == std::string::npos || !toInt(v.substr(0, x), o.windowWidth) ||
+          !toInt(v.substr(x + 1), o.windowHeight) || o.windowWidth <= 0 || o.windowHeight <= 0) {
+        error = "--window needs WIDTHxHEIGHT, not " + v;
+        return std::nullopt;
+      }
+    }
+  }
+  if (!o.script.empty()) o.headless = true;
+  return o;
+}
+
+}  // namespace rt

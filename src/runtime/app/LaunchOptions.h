@@ -1,0 +1,36 @@
+#pragma once
+// The command line of the game:
+//
+//   ovrilla [--headless] [--script FILE] [--screenshots DIR] [--data-dir DIR]
+//           [--log FILE] [--sound-log FILE] [--request-log FILE]
+//           [--art FILE] [--root SYMBOL] [--frames N] [--window WxH]
+//
+// --script implies --headless. --data-dir replaces the private, documents and
+// home folders (tests never touch the real ones). --frames stops a headless
+// run without a script after N frames.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rt {
+
+struct LaunchOptions {
+  bool headless = false;
+  std::string script;
+  std::string screenshots;
+  std::string dataDir;
+  std::string logFile;
+  std::string soundLog;
+  std::string requestLog;
+  std::string art;   // symbol library to load; empty: the game's own
+  std::string root;  // root symbol; empty: the game's own
+  int frames = -1;
+  int windowWidth = 0, windowHeight = 0;
+  bool help = false;
+};
+
+// Reads argv[1..]; on a bad argument returns nullopt and sets error.
+std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& args, std::string& error);
+const char* launchUsage();
+
+}  // namespace rt

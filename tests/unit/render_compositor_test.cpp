@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "runtime/display/Container.h"
+#include "runtime/display/Shape.h"
+#include "runtime/render/CairoPainter.h"
+#include "runtime/render/Compositor.h"
+
+namespace {
+
+using namespace rt;
+
+ShapePtr square(double size, uint32_t rgb, double alpha = 1) {
+  auto s = std::make_shared<Shape>();
+  s->graphics().beginFill(rgb, alpha);
+  s->graphics().drawRect(-size / 2, -size / 2, size, size);
+  s->graphics().endFill();
+  return s;
+}
+
+uint32_t rgbAt(const Image& img, int x, int y) { return img.at(x, y) & 0xffffff; }
+
+int channel(uint32_t p, int shift) { return int((p >> shift) & 0xff); }
+
+// Colours on an opaque white frame: premultiplied maths must come out right
+// for plain, half-transparent, filtered and nested content.
+TEST(Compositor, ColoursAlphaAndFiltersOnTheFrame) {
+  struct Case {
+    const char* what;
+    double alpha;
+    bool greyFilter;
+    uint32_t expect;
+  } cases[] = {
+      {"opaque red", 1.0, false, 0xff0000},
+      {"half red over white", 0.5, false, 0xff8080},
+      {"red through a grey filter", 1.0, true, 0x4f4f4f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto root = std::make_shared<Container>();
+    auto holder = std::make_shared<Container>();
+    root->addChild(holder);
+    auto s = square(40, 0xff0000);
+    s->setPosition(50, 50);
+    s->setAlpha(c.alpha);
+    holder->addChild(s);
+    if (c.greyFilter) {
+      ColorAdjustment grey;
+      grey.saturation = -100;
+      holder->setFilters({grey.matrix()});
+    }
+    Image frame(100, 100, 0xff000000u);
+    CairoPainter painter(frame);
+    Compositor(painter).drawFrame(*root, Matrix{}, 0xffffff);
+    uint32_t got = rgbAt(frame, 50, 50);
+    for (int shift : {16, 8, 0}) EXPECT_NEAR(channel(got, shift), channel(c.expect, shift), 3) << std::hex << got;
+    EXPECT_EQ(rgbAt(frame, 5, 5), 0xffffffu);
+  }
+}
+
+// Rotation, scale and the stage-to-screen view land content where the
+// transforms say, on the screen and when drawing into a bitmap.
+TEST(Compositor, TransformsPlaceContent) {
+  auto root = std::make_shared<Container>();
+  auto s = square(40, 0x0000ff);
+  s->setPosition(100, 60);
+  s->setRotation(45);  // corners now reach 28 points from the centre along the axes
+  root->addChild(s);
+
+  Image frame(200, 120, 0xff000000u);
+  CairoPainter painter(frame);
+  Compositor comp(painter);
+  comp.drawFrame(*root, Matrix{}, 0xffffff);
+  EXPECT_EQ(rgbAt(frame, 100, 60 - 25), 0x0000ffu);  // inside the turned corner
+  EXPECT_EQ(rgbAt(frame, 100 - 19, 60 - 19), 0xffffffu);  // where the unturned corner was
+
+  // The same frame viewed at half size: everything lands at half the place.
+  Image half(100, 60, 0xff000000u);
+  CairoPainter halfPainter(half);
+  Compositor(halfPainter).drawFrame(*root, Matrix::scaling(0.5, 0.5), 0xffffff);
+  EXPECT_EQ(rgbAt(half, 50, 30), 0x0000ffu);
+  EXPECT_EQ(rgbAt(half, 50, 30 - 12), 0x0000ffu);
+
+  // Into a bitmap under a transform; outside the content stays transparent.
+  ImagePtr pic = renderToImage(*root, 60, 60, Matrix::translation(-70, -30));
+  EXPECT_EQ(pic->at(30, 30), 0xff0000ffu);
+  EXPECT_EQ(pic->at(1, 1) >> 24, 0u);
+}
+
+// A raster of a thing that keeps moving and then stops is drawn again each
+// frame; the frame it stops shows the same content as a fresh draw.
+TEST(Compositor, StoppedTurningLooksLikeAFreshDraw) {
+  auto root = std::make_shared<Container>();
+  auto s = square(30, 0x228833);
+  s->setPosition(40, 40);
+  root->addChild(s);
+  Image frame(80, 80, 0xff000000u);
+  CairoPainter painter(frame);
+  Compositor comp(painter);
+  for (int i = 0; i < 10; ++i) {
+    s->setRotation(i * 7.0);
+    comp.drawFrame(*root, Matrix{}, 0xffffff);
+  }
+  for (int i = 0; i < 3; ++i) comp.drawFrame(*root, Matrix{}, 0xffffff);
+
+  Image fresh(80, 80, 0xff000000u);
+  CairoPainter freshPainter(fresh);
+  Compositor freshComp(freshPainter);
+  for (int i = 0; i < 3; ++i) freshComp.drawFrame(*root, Matrix{}, 0xffffff);
+  EXPECT_EQ(frame.pixels, fresh.pixels);
+}
+
+}  // namespace
