@@ -1,0 +1,92 @@
+#include "runtime/art/LibraryCheck.h"
+
+#include <map>
+#include <vector>
+
+#include "runtime/art/ActionVerbs.h"
+#include "runtime/art/ArtError.h"
+#include "runtime/art/ArtLine.h"
+#include "runtime/art/ChildPath.h"
+
+namespace rt::art {
+namespace {
+
+void checkChildren(const Library& lib, const Symbol& s) {
+  for (const Placement& p : s.children)
+    if (!lib.find(p.symbol))
+      throw ArtError(p.pos, s.name + " places unknown symbol " + p.symbol +
+                                (p.name.empty() ? "" : " (as " + p.name + ")"));
+}
+
+// Depth-first walk; `trail` holds the names of the clips being visited.
+void checkCycles(const Library& lib, const Symbol& s, std::map<std::string, int>& state,
+                 std::vector<std::string>& trail) {
+  state[s.name] = 1;
+  trail.push_back(s.name);
+  for (const Placement& p : s.children) {
+    const Symbol* c = lib.find(p.symbol);
+    if (!c || c->kind != SymbolKind::Clip) continue;
+    int st = state[c->name];
+    if (st == 2) continue;
+    if (st == 1) {
+      std::string chain;
+      bool on = false;
+      for (const std::string& t : trail) {
+        on = on || t == c->name;
+        if (on) chain += t + " > ";
+      }
+      throw ArtError(p.pos, c->name + " contains itself: " + chain + c->name);
+    }
+    checkCycles(lib, *c, state, trail);
+  }
+  trail.pop_back();
+  state[s.name] = 2;
+}
+
+bool frameIn(const Symbol& s, const std::string& frameOrLabel) {
+  if (s.kind != SymbolKind::Clip) return false;
+  if (isAllDigits(frameOrLabel)) {
+    long f = frameOrLabel.size() > 6 ? -1 : std::stol(frameOrLabel);
+    return f >= 1 && f <= s.frameCount;
+  }
+  return s.labels.count(frameOrLabel) > 0;
+}
+
+void checkActions(const Library& lib, const Symbol& s) {
+  for (const FrameAction& a : s.actions) {
+    const VerbInfo* v = findVerb(a.verb);
+    if (!v) continue;
+    for (size_t i = 0; i < v->args.size() && i < a.args.size(); ++i) {
+      if (v->args[i] != ArgKind::Child) continue;
+      PathMatch m = findChildPath(lib, s, a.args[i], a.frame);
+      if (!m.found()) throw ArtError(a.pos, a.verb + ": " + m.why + " of " + s.name);
+      if (a.verb == "text") {
+        bool field = false;
+        for (const Symbol* e : m.ends) field |= e->kind == SymbolKind::Text;
+        if (!field) throw ArtError(a.pos, "text: " + a.args[i] + " is not a text field");
+      }
+      if (i + 1 < v->args.size() && v->args[i + 1] == ArgKind::ChildFrame && i + 1 < a.args.size()) {
+        const std::string& f = a.args[i + 1];
+        bool ok = false;
+        for (const Symbol* e : m.ends) ok |= frameIn(*e, f);
+        if (!ok)
+          throw ArtError(a.pos, a.verb + ": " + a.args[i] + " (" + m.ends.front()->name + ") has no frame or label " + f);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void checkLibrary(const Library& lib) {
+  for (const auto& [name, s] : lib.symbols) checkChildren(lib, s);
+  std::map<std::string, int> state;
+  for (const auto& [name, s] : lib.symbols) {
+    if (s.kind != SymbolKind::Clip || state[name] == 2) continue;
+    std::vector<std::string> trail;
+    checkCycles(lib, s, state, trail);
+  }
+  for (const auto& [name, s] : lib.symbols) checkActions(lib, s);
+}
+
+}  // namespace rt::art

@@ -1,0 +1,207 @@
+#include "runtime/art/LibraryReader.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <tuple>
+
+#include "runtime/art/ArtLine.h"
+#include "runtime/art/ClipReader.h"
+#include "runtime/art/LibraryCheck.h"
+
+namespace rt::art {
+namespace {
+
+constexpr int kMaxIncludeDepth = 16;
+
+class Reader {
+ public:
+  Reader(const FileReader& read, const std::string& topFile) : read_(read) {
+    lib_.baseDir = dirOf(topFile);
+  }
+
+  // Reads one file's text; `file` is the path it was read from.
+  void readText(std::string_view text, const std::string& file, int depth) {
+    if (!read_files_.insert(file).second) return;  // each file is read once
+    lib_.files.push_back(file);
+    forEachLine(text, file, [&](std::string_view raw, const SourcePos& pos) {
+      ArtLine line(raw, pos);
+      if (!line.empty()) directive(line, depth);
+    });
+    closeClip();
+  }
+
+  Library finish() {
+    checkLibrary(lib_);
+    return std::move(lib_);
+  }
+
+ private:
+  void directive(ArtLine& line, int depth) {
+    const auto& first = line.tokens().front();
+    if (first.isAttr || first.quoted) line.fail("a line starts with what it is (symbol, shape, child, ...), not " + quote(first.isAttr ? first.key + "=" + first.value : first.value));
+    const std::string d = first.value;
+    if (ClipReader::handles(d)) {
+      if (!clip_) line.fail(d + " outside a clip (start one with: symbol NAME clip frames=N)");
+      clip_->line(line);
+      return;
+    }
+    const bool closing = clip_ != nullptr;
+    closeClip();
+    if (d == "symbol") openClip(line);
+    else if (d == "shape" || d == "bitmap") leafFile(line, d == "shape" ? SymbolKind::Shape : SymbolKind::Bitmap);
+    else if (d == "text") textField(line);
+    else if (d == "include") include(line, depth);
+    else if (d == "end") {
+      line.expectAttrs({});
+      if (line.words().size() != 1) line.fail("end takes nothing after it");
+      if (!closing) line.fail("end without a clip to close");
+    } else {
+      line.fail("unknown line " + quote(d) +
+                " (expected symbol, shape, text, bitmap, include, label, child, key, action or end)");
+    }
+  }
+
+  Symbol& newSymbol(const ArtLine& line, const std::string& name, SymbolKind kind) {
+    if (!isIdentifier(name)) line.fail("bad symbol name " + quote(name) + " (letters, digits and _, not starting with a digit)");
+    if (const Symbol* old = lib_.find(name)) line.fail("symbol " + name + " is already defined at " + old->pos.str());
+    Symbol& s = lib_.symbols[name];
+    s.name = name;
+    s.kind = kind;
+    s.pos = line.pos();
+    return s;
+  }
+
+  // symbol NAME clip [frames=N]
+  void openClip(ArtLine& line) {
+    line.expectAttrs({"frames"});
+    auto w = line.words();
+    if (w.size() >= 3 && w[2] != "clip" && (w[2] == "shape" || w[2] == "text" || w[2] == "bitmap"))
+      line.fail("a " + w[2] + " is one line of its own: " + w[2] + " " + w[1] + " ...");
+    if (w.size() != 3 || w[2] != "clip") line.fail("write a clip as: symbol NAME clip frames=N");
+    int frames = 1;
+    if (auto v = line.attr("frames")) {
+      frames = line.toInt(*v, "frames");
+      if (frames < 1 || frames > kMaxFrames)
+        line.fail("frames=" + *v + ": a clip has 1 to " + std::to_string(kMaxFrames) + " frames");
+    }
+    Symbol& s = newSymbol(line, w[1], SymbolKind::Clip);
+    s.frameCount = frames;
+    clip_ = std::make_unique<ClipReader>(s);
+  }
+
+  void closeClip() {
+    if (!clip_) return;
+    auto c = std::move(clip_);
+    c->finish();
+  }
+
+  // The file's text, read once however many symbols use it.
+  const std::string* fileText(const std::string& path) {
+    auto it = leafFiles_.find(path);
+    if (it == leafFiles_.end()) it = leafFiles_.emplace(path, read_(path)).first;
+    return it->second ? &*it->second : nullptr;
+  }
+
+  // Files are written relative to the library file naming them and kept
+  // relative to the top file's folder.
+  std::string dirRelative(const SourcePos& pos) const { return relativePath(dirOf(pos.file), lib_.baseDir); }
+
+  void origin(ArtLine& line, Symbol& s) {
+    if (auto v = line.attr("origin")) std::tie(s.originX, s.originY) = line.toPoint(*v, "origin");
+    if (auto v = line.attr("smooth")) s.smoothing = line.toBool(*v, "smooth");
+  }
+
+  // shape NAME file=F [id=ID] [origin=X,Y]    bitmap NAME file=F [origin=X,Y] [smooth=false]
+  void leafFile(ArtLine& line, SymbolKind kind) {
+    const bool shape = kind == SymbolKind::Shape;
+    if (shape) line.expectAttrs({"file", "id", "origin", "smooth"});
+    else line.expectAttrs({"file", "origin", "smooth"});
+    auto w = line.words();
+    const char* what = shape ? "shape" : "bitmap";
+    if (w.size() != 2) line.fail(std::string("write a ") + what + " as: " + what + " NAME file=PATH ...");
+    auto file = line.attr("file");
+    if (!file || file->empty()) line.fail(std::string("a ") + what + " needs file=PATH");
+    Symbol& s = newSymbol(line, w[1], kind);
+    s.file = joinPath(dirRelative(line.pos()), *file);
+    origin(line, s);
+    const std::string full = joinPath(lib_.baseDir, s.file);
+    const std::string* text = fileText(full);
+    if (!text) line.fail(std::string("cannot read ") + what + " file " + full);
+    if (auto id = line.attr("id")) {
+      if (id->empty()) line.fail("id= is empty");
+      if (text->find("id=\"" + *id + "\"") == std::string::npos && text->find("id='" + *id + "'") == std::string::npos)
+        line.fail(full + " has no element with id " + quote(*id));
+      s.elementId = *id;
+    }
+  }
+
+  // text NAME [font=] [size=] [color=] [align=] [w=] [h=] [bold] [italic] [html] [multiline] [wrap] ["initial"]
+  void textField(ArtLine& line) {
+    line.expectAttrs({"font", "size", "color", "align", "w", "h"}, {"bold", "italic", "html", "multiline", "wrap"});
+    auto w = line.words();
+    if (w.size() < 2 || w.size() > 3) line.fail("write a text field as: text NAME font=.. size=.. \"initial text\"");
+    Symbol& s = newSymbol(line, w[1], SymbolKind::Text);
+    TextDef& t = s.text;
+    if (w.size() == 3) t.text = w[2];
+    if (auto v = line.attr("font")) {
+      if (v->empty()) line.fail("font= is empty");
+      t.font = *v;
+    }
+    auto positive = [&](const char* key, double& out) {
+      if (auto v = line.attr(key)) {
+        out = line.toNumber(*v, key);
+        if (out <= 0) line.fail(std::string(key) + "=" + *v + " must be above 0");
+      }
+    };
+    positive("size", t.size);
+    positive("w", t.width);
+    positive("h", t.height);
+    if (auto v = line.attr("color")) t.color = line.toColor(*v, "color");
+    if (auto v = line.attr("align")) {
+      if (*v != "left" && *v != "center" && *v != "right" && *v != "justify")
+        line.fail("unknown align " + quote(*v) + " (use left, center, right or justify)");
+      t.align = *v;
+    }
+    t.bold = line.flag("bold");
+    t.italic = line.flag("italic");
+    t.html = line.flag("html");
+    t.multiline = line.flag("multiline");
+    t.wordWrap = line.flag("wrap");
+  }
+
+  // include PATH (relative to this file)
+  void include(ArtLine& line, int depth) {
+    line.expectAttrs({});
+    auto w = line.words();
+    if (w.size() != 2 || w[1].empty()) line.fail("write an include as: include FILE");
+    if (depth >= kMaxIncludeDepth) line.fail("includes nest deeper than " + std::to_string(kMaxIncludeDepth) + " files");
+    const std::string path = joinPath(dirOf(line.pos().file), w[1]);
+    if (read_files_.count(path)) return;
+    auto text = read_(path);
+    if (!text) line.fail("cannot read included file " + path);
+    readText(*text, path, depth + 1);
+  }
+
+  const FileReader& read_;
+  Library lib_;
+  std::unique_ptr<ClipReader> clip_;
+  std::set<std::string> read_files_;
+  std::map<std::string, std::optional<std::string>> leafFiles_;
+};
+
+}  // namespace
+
+Library parseLibrary(std::string_view text, const std::string& fileName, const FileReader& read) {
+  Reader r(read, fileName);
+  r.readText(text, fileName, 0);
+  return r.finish();
+}
+
+Library readLibrary(const std::string& path, const FileReader& read) {
+  auto text = read(path);
+  if (!text) throw ArtError(SourcePos{path, 0}, "cannot read the symbol library");
+  return parseLibrary(*text, path, read);
+}
+
+}  // namespace rt::art
