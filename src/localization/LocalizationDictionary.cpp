@@ -71,8 +71,8 @@ void LocalizationDictionary::parse(std::string_view text) {
     dict_.insert_or_assign(std::string(line.substr(0, eq)), std::move(value));
   }
   if (withoutCr(lastFilled) != END_MARKER) {
-    logError("the end-marker line \"" + std::string(END_MARKER) +
-             "\" is missing; the last entry may have lost its last character");
+    logError("end-marker line \"" + std::string(END_MARKER) +
+             "\" missing; the last entry may have lost its last character");
   }
 }
 

@@ -21,6 +21,9 @@ class LocalizationDictionary {
   static constexpr std::string_view ERROR_PREFIX = "[!!!LOCALISATION ERROR!!!] ";
   static constexpr std::string_view END_MARKER = "// end of document DO NOT REMOVE THAT LINE";
 
+  LocalizationDictionary() = default;
+  LocalizationDictionary(LocalizationDictionary&&) = default;
+  LocalizationDictionary& operator=(LocalizationDictionary&&) = default;
   virtual ~LocalizationDictionary() = default;
 
   // The text of a key in the current language; the reserve's text when it is
