@@ -1,0 +1,84 @@
+#include "runtime/app/Launcher.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "runtime/app/ArtSetup.h"
+#include "runtime/art/ArtError.h"
+#include "runtime/autopilot/Autopilot.h"
+#include "runtime/core/Log.h"
+#include "runtime/display/SymbolFactory.h"
+
+namespace rt {
+namespace {
+
+std::string fromSource(const std::string& path) {
+  std::filesystem::path p(path);
+  if (p.is_absolute()) return path;
+  return (std::filesystem::path(OVRILLA_SOURCE_DIR) / p).string();
+}
+
+}  // namespace
+
+int launch(int argc, char** argv, const GameSetup& game) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto opts = parseLaunchOptions(args, error);
+  if (!opts) {
+    std::fprintf(stderr, "%s: %s\n%s", argc > 0 ? argv[0] : "ovrilla", error.c_str(), launchUsage());
+    return 2;
+  }
+  if (opts->help) {
+    std::fputs(launchUsage(), stdout);
+    return 0;
+  }
+  setLogToStderr(true);
+  if (!opts->logFile.empty()) setLogFile(opts->logFile);
+
+  AppOptions appOptions;
+  appOptions.headless = opts->headless;
+  appOptions.windowWidth = opts->windowWidth;
+  appOptions.windowHeight = opts->windowHeight;
+  Application app(appOptions);
+  if (!app.init()) return kExitNoScreen;
+
+  const std::string library = fromSource(opts->art.empty() ? game.art : opts->art);
+  const std::string rootName = opts->root.empty() ? game.root : opts->root;
+  try {
+    loadArt(library);
+  } catch (const art::ArtError& e) {
+    log(std::string("[art] ") + e.what());
+    return kExitArtBroken;
+  }
+  if (game.beforeRoot) game.beforeRoot(app, *opts);
+  std::shared_ptr<DisplayObject> root = SymbolFactory::instance().create(rootName);
+  if (!root) {
+    log("[art] " + library + " has no symbol " + rootName);
+    return kExitArtBroken;
+  }
+  app.stage().addChild(root);
+
+  int code = 0;
+  if (!opts->script.empty()) {
+    AutopilotHost host(app, opts->screenshots);
+    host.root = [root] { return root; };
+    if (game.bindAutopilot) game.bindAutopilot(host);
+    code = autopilot::runScriptFile(opts->script, host);
+  } else if (opts->headless) {
+    app.runFrames(opts->frames < 0 ? 1 : opts->frames);
+    if (!opts->screenshots.empty()) {
+      std::error_code ec;
+      std::filesystem::create_directories(opts->screenshots, ec);
+      app.screenshot((std::filesystem::path(opts->screenshots) / "last.png").string());
+    }
+  } else {
+    code = app.run();
+  }
+  app.stage().removeChildren();
+  return code;
+}
+
+}  // namespace rt
