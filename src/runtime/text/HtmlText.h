@@ -1,0 +1,24 @@
+#pragma once
+// The small HTML subset text fields understand:
+//   <b> <strong> <i> <em> <u>, <font face="" size="" color="">, <a href="">,
+//   <br>, <p align="">, entities (&amp; &lt; &gt; &quot; &apos; &nbsp; &#N; &#xH;).
+// Other tags are dropped with their brackets, their text kept. Nothing is
+// ever rejected: a stray "<" without ">" is text, a closing tag without its
+// opening one is ignored, and unclosed tags end with the text.
+#include <string>
+#include <string_view>
+
+#include "runtime/text/StyledText.h"
+
+namespace rt::text {
+
+// Text and formats of `html`, starting from `base`.
+StyledText parseHtml(std::string_view html, const TextFormat& base);
+
+// HTML that parses back to the same text and formats.
+std::string toHtml(const StyledText& text);
+
+// "&", "<", ">" and quotes as entities.
+std::string escapeHtml(std::string_view s);
+
+}  // namespace rt::text
