@@ -154,10 +154,10 @@ void TextField::ensureLayout() const {
   dirty_ = false;
   layout_->update(content_, boxWidth_, wordWrap_);
   if (autoSize_ == AutoSize::None) return;
-  double h = std::ceil(layout_->textHeight()) + 2 * text::kGutter;
+  double h = layout_->textHeight() + 2 * text::kGutter;
   boxHeight_ = h;
   if (wordWrap_) return;  // a wrapping field keeps its width and grows down
-  double w = std::ceil(layout_->textWidth()) + 2 * text::kGutter;
+  double w = layout_->textWidth() + 2 * text::kGutter;
   if (autoSize_ == AutoSize::Center) boxX_ += (boxWidth_ - w) / 2;
   else if (autoSize_ == AutoSize::Right) boxX_ += boxWidth_ - w;
   boxWidth_ = w;

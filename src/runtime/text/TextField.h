@@ -112,6 +112,12 @@ class TextField : public Graphic {
   // The link address under a local point ("" for none).
   std::string linkAt(Point local) const;
 
+  // The layout as it stands (diagnostics and tests).
+  const text::TextLayout& layout() const {
+    ensureLayout();
+    return *layout_;
+  }
+
   // Where addresses of plain (not "event:") links are sent; the platform
   // layer sets it to open the system browser.
   static std::function<void(const std::string&)>& urlOpener();

@@ -208,6 +208,28 @@ long TextLayout::charAt(Point p) const {
   return static_cast<long>(utf8Index(text_, index));
 }
 
+std::string TextLayout::familyAt(size_t index) const {
+  if (index >= length_) return "";
+  int byte = static_cast<int>(utf8Offset(text_, index));
+  std::string family;
+  PangoLayoutIter* it = pango_layout_get_iter(layout_);
+  do {
+    PangoLayoutRun* run = pango_layout_iter_get_run_readonly(it);
+    if (!run) continue;
+    const PangoItem* item = run->item;
+    if (byte >= item->offset && byte < item->offset + item->length && item->analysis.font) {
+      PangoFontDescription* d = pango_font_describe(item->analysis.font);
+      family = pango_font_description_get_family(d) ? pango_font_description_get_family(d) : "";
+      pango_font_description_free(d);
+      break;
+    }
+  } while (pango_layout_iter_next_run(it));
+  pango_layout_iter_free(it);
+  return family;
+}
+
+int TextLayout::unknownGlyphs() const { return pango_layout_get_unknown_glyphs_count(layout_); }
+
 void TextLayout::draw(cairo_t* cr, double boxWidth, double boxHeight) const {
   if (text_.empty()) return;
   cairo_save(cr);

@@ -47,6 +47,11 @@ class TextLayout {
   // The character under a point, or -1.
   long charAt(Point p) const;
 
+  // Family of the face that draws character `index` ("" when out of
+  // range), and the number of characters no loaded face has a glyph for.
+  std::string familyAt(size_t index) const;
+  int unknownGlyphs() const;
+
   // Draws the text, clipped to the box.
   void draw(cairo_t* cr, double boxWidth, double boxHeight) const;
 
