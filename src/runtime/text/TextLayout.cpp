@@ -88,16 +88,26 @@ void TextLayout::update(const StyledText& st, double boxWidth, bool wordWrap) {
     const char* lang = cjk == "JP" ? "ja" : cjk == "KR" ? "ko" : "zh-cn";
     add(attrs, pango_attr_language_new(pango_language_from_string(lang)), 0, text_.size());
   }
-  // An empty text still has the height of its font (the caret's line).
-  if (text_.empty()) {
+  // Lines without characters of their own (an empty text, the line after
+  // a final line break) take the height of the last format.
+  {
     TextFormat f = def;
-    f.merge(first);
-    PangoFontDescription* d = pango_font_description_from_string(FontSetup::familyList(*f.font).c_str());
+    if (!st.runs().empty()) f.merge(st.runs().back().format);
+    PangoFontDescription* d = pango_font_description_new();
+    pango_font_description_set_family(d, FontSetup::familyList(*f.font, cjk).c_str());
     pango_font_description_set_size(d, static_cast<int>(std::lround(layoutSize(*f.size) * PANGO_SCALE)));
+    pango_font_description_set_weight(d, *f.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_layout_set_font_description(layout_, d);
     pango_font_description_free(d);
-  } else {
-    pango_layout_set_font_description(layout_, nullptr);
+  }
+  // A virama joins the consonants around it into one conjunct: never break
+  // a line between them (older Unicode break rules allow it).
+  for (size_t i = 0; i + 3 <= text_.size(); ++i) {
+    if (text_.compare(i, 3, "\xE0\xA5\x8D") != 0) continue;  // U+094D
+    size_t next = i + 3;
+    if (next >= text_.size()) break;
+    size_t end = utf8Offset(text_, utf8Index(text_, next) + 1);
+    add(attrs, pango_attr_allow_breaks_new(FALSE), i, end);
   }
   pango_layout_set_attributes(layout_, attrs);
   pango_attr_list_unref(attrs);
