@@ -2,8 +2,13 @@
 // formats, properties by name, links, drawing, and fields made from art.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "runtime/art/SymbolModel.h"
 #include "runtime/core/Log.h"
@@ -333,6 +338,41 @@ TEST(TextFonts, AMissingFontFolderIsLoggedAndSurvived) {
   tf->setText("Hello");
   EXPECT_EQ(tf->layout().familyAt(0), "Comfortaa");
   EXPECT_EQ(tf->layout().unknownGlyphs(), 0);
+}
+
+// A font folder that was moved, or whose fonts.conf is broken, still gives
+// its own faces, and only those: the system's fonts never fill in.
+TEST(TextFonts, AFolderGivesItsOwnFacesOnly) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    const char* conf;  // nullptr: no fonts.conf
+  };
+  const Case cases[] = {
+      {"no fonts.conf", nullptr},
+      {"moved folder", "<?xml version=\"1.0\"?><fontconfig><dir>/nonexistent/moved</dir></fontconfig>"},
+      {"broken fonts.conf", "<fontconfig><dir>unclosed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path dir = fs::temp_directory_path() / ("ovrilla-text-fonts-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy_file(fs::path(OVRILLA_FONT_DIR) / "Comfortaa-Regular.ttf", dir / "Comfortaa-Regular.ttf");
+    if (c.conf) std::ofstream(dir / "fonts.conf") << c.conf;
+    EXPECT_TRUE(rt::text::FontSetup::init(dir.string()));
+    EXPECT_EQ(rt::text::FontSetup::loadedFamilies(), std::vector<std::string>{"Comfortaa"});
+    {
+      auto tf = makeField();
+      tf->setText("Hello");
+      EXPECT_EQ(tf->layout().familyAt(0), "Comfortaa");
+      EXPECT_EQ(tf->layout().unknownGlyphs(), 0);
+      tf->setText("مرحبا");
+      EXPECT_EQ(tf->layout().unknownGlyphs(), 5);
+    }
+    fs::remove_all(dir);
+  }
+  EXPECT_TRUE(rt::text::FontSetup::init(""));
 }
 
 }  // namespace

@@ -65,6 +65,17 @@ int fontCount(FcConfig* cfg) {
   return n;
 }
 
+std::string escapeXml(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '&') out += "&amp;";
+    else if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else out += c;
+  }
+  return out;
+}
+
 FcConfig* makeConfig(const std::string& folder) {
   namespace fs = std::filesystem;
   FcConfig* cfg = FcConfigCreate();
@@ -76,11 +87,21 @@ FcConfig* makeConfig(const std::string& folder) {
   // spares the scan of the large CJK collection on every start.
   if (fs::exists(conf, ec) && !FcConfigParseAndLoad(cfg, reinterpret_cast<const FcChar8*>(conf.c_str()), FcFalse))
     log("[text] " + conf.string() + " could not be read; scanning the folder instead");
+  // A cache folder of our own as well, so a folder without fonts.conf is
+  // scanned once rather than on every start.
+  fs::path cache = fs::temp_directory_path(ec) / "ovrilla-fontcache";
+  if (!ec) {
+    std::string xml = "<?xml version=\"1.0\"?><fontconfig><cachedir>" + escapeXml(cache.string()) +
+                      "</cachedir></fontconfig>";
+    FcConfigParseAndLoadFromMemory(cfg, reinterpret_cast<const FcChar8*>(xml.c_str()), FcFalse);
+  }
   FcConfigBuildFonts(cfg);
   // A moved folder leaves the file's <dir> pointing nowhere: take the folder
   // itself then.
-  if (fontCount(cfg) == 0 && fs::is_directory(folder, ec))
+  if (fontCount(cfg) == 0 && fs::is_directory(folder, ec)) {
+    if (fs::exists(conf, ec)) log("[text] " + conf.string() + " names no fonts; loading the folder's own files");
     FcConfigAppFontAddDir(cfg, reinterpret_cast<const FcChar8*>(folder.c_str()));
+  }
   return cfg;
 }
 
