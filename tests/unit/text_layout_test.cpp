@@ -126,6 +126,14 @@ TEST(TextLayout, WordWrapBreaksAtSpacesInsideTheGutters) {
   EXPECT_EQ(one->numLines(), 1);
   EXPECT_GT(one->textWidth(), 146);
 
+  // Chinese, Japanese and Korean wrap between their characters.
+  for (std::string cjk : {"你好世界你好世界你好世界", "こんにちはこんにちは", "안녕하세요 안녕하세요 안녕하세요"}) {
+    auto t = field(cjk, 20, 90, true);
+    EXPECT_GT(t->numLines(), 1) << cjk;
+    EXPECT_LE(t->textWidth(), 86.01) << cjk;
+    expectLinesCoverText(*t);
+  }
+
   // A word longer than the box is broken inside.
   auto word = field("Supercalifragilistic", 20, 60, true);
   EXPECT_GT(word->numLines(), 1);
@@ -168,6 +176,7 @@ TEST(TextLayout, WrappingNeverSplitsAShapedCluster) {
       {"thai", "ภาษาไทยเป็นภาษาที่ไม่มีการเว้นวรรคระหว่างคำที่น่าสนใจมาก"},
       {"devanagari", "क्षत्रिय स्त्री द्वार श्रद्धा संस्कृत राष्ट्रीय प्रत्येक"},
       {"devanagari unspaced", "क्षत्रियस्त्रीद्वारश्रद्धासंस्कृतराष्ट्रीयप्रत्येक"},
+      {"arabic with vowel marks", "مَرْحَبًا بِكُمْ فِي اللُّعْبَةِ الجَمِيلَةِ"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
