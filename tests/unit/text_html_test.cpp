@@ -60,6 +60,10 @@ const std::vector<HtmlCase>& cases() {
       {"case of tags", "<B>X</B><FONT SIZE=20>Y</FONT>", "XY", {{0, true}, {1, false, {}, {}, 20.0}}},
       {"unknown tags dropped", "<span class=x>hi</span><img src=y><textformat indent='3'>!</textformat>", "hi!", {}},
       {"comments", "<!-- hidden <b> -->shown", "shown", {{0, false}}},
+      {"page head and scripts dropped",
+       "<html><HEAD><title>T</title><style>p{}</style></head><body>Hi<script>x(\"</b>\")</SCRIPT>!</body></html>", "Hi!",
+       {}},
+      {"unclosed style hides the rest", "a<style>b{}", "a", {}},
       {"source newlines kept", "a\nb\r\nc", "a\nb\nc", {}},
       // Malformed input never fails; it reads as text where it can.
       {"lone less-than", "a < b and c<d", "a < b and c<d", {}},

@@ -133,6 +133,19 @@ std::optional<double> parseSize(const std::string& v, double current) {
   return std::clamp(size, 1.0, 512.0);
 }
 
+// Where the closing tag of `name` ends, searching from `from` (npos when
+// there is none).
+size_t findClosing(std::string_view html, const std::string& name, size_t from) {
+  for (size_t at = html.find("</", from); at != std::string_view::npos; at = html.find("</", at + 2)) {
+    std::string_view rest = html.substr(at + 2, name.size());
+    if (rest.size() == name.size() && lower(rest) == name) {
+      size_t gt = html.find('>', at);
+      return gt == std::string_view::npos ? gt : gt + 1;
+    }
+  }
+  return std::string_view::npos;
+}
+
 class Parser {
  public:
   explicit Parser(const TextFormat& base) { stack_.push_back({"", base}); }
@@ -159,8 +172,15 @@ class Parser {
         i = lt + 1;
         continue;
       }
-      tag(parseTag(html.substr(lt + 1, gt - lt - 1)));
+      Tag t = parseTag(html.substr(lt + 1, gt - lt - 1));
       i = gt + 1;
+      // What a page keeps in its head, styles and scripts is never shown.
+      if (!t.closing && (t.name == "head" || t.name == "title" || t.name == "style" || t.name == "script")) {
+        size_t end = findClosing(html, t.name, i);
+        i = end == std::string_view::npos ? html.size() : end;
+        continue;
+      }
+      tag(t);
     }
     return std::move(out_);
   }

@@ -2,9 +2,10 @@
 // The small HTML subset text fields understand:
 //   <b> <strong> <i> <em> <u>, <font face="" size="" color="">, <a href="">,
 //   <br>, <p align="">, entities (&amp; &lt; &gt; &quot; &apos; &nbsp; &#N; &#xH;).
-// Other tags are dropped with their brackets, their text kept. Nothing is
-// ever rejected: a stray "<" without ">" is text, a closing tag without its
-// opening one is ignored, and unclosed tags end with the text.
+// Other tags are dropped with their brackets, their text kept, except that
+// <head>, <title>, <style> and <script> are dropped with their content.
+// Nothing is ever rejected: a stray "<" without ">" is text, a closing tag
+// without its opening one is ignored, and unclosed tags end with the text.
 #include <string>
 #include <string_view>
 
