@@ -131,13 +131,20 @@ TEST(TextHtml, WrittenHtmlReadsBackTheSame) {
   italic.font = "Noto Sans";
   st.apply(italic, 28, 33);
 
-  StyledText back = parseHtml(rt::text::toHtml(st), base());
-  EXPECT_EQ(back.text(), st.text());
-  ASSERT_EQ(back.runs().size(), st.runs().size());
-  for (size_t i = 0; i < st.runs().size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(back.runs()[i].end, st.runs()[i].end);
-    EXPECT_EQ(back.runs()[i].format, st.runs()[i].format);
+  // Written in full, and written against the format it is read back on.
+  std::string full = rt::text::toHtml(st), compact = rt::text::toHtml(st, base());
+  EXPECT_LT(compact.size(), full.size());
+  EXPECT_EQ(compact.find("Comfortaa"), std::string::npos);
+  for (const std::string& html : {full, compact}) {
+    SCOPED_TRACE(html);
+    StyledText back = parseHtml(html, base());
+    EXPECT_EQ(back.text(), st.text());
+    ASSERT_EQ(back.runs().size(), st.runs().size());
+    for (size_t i = 0; i < st.runs().size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(back.runs()[i].end, st.runs()[i].end);
+      EXPECT_EQ(back.runs()[i].format, st.runs()[i].format);
+    }
   }
 }
 

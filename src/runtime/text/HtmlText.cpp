@@ -281,12 +281,13 @@ std::string escapeHtml(std::string_view s) {
   return out;
 }
 
-std::string toHtml(const StyledText& st) {
+std::string toHtml(const StyledText& st, const TextFormat& base) {
   std::string out;
   const std::string& t = st.text();
   const auto& runs = st.runs();
   std::optional<TextAlign> align = runs.empty() ? std::nullopt : runs.front().format.align;
-  if (align && *align != TextAlign::Left) out += "<p align=\"" + toString(*align) + "\">";
+  bool alignTag = align && *align != base.align.value_or(TextAlign::Left);
+  if (alignTag) out += "<p align=\"" + toString(*align) + "\">";
   size_t byte = 0;
   for (auto& r : runs) {
     size_t endByte = utf8Offset(t, r.end);
@@ -295,26 +296,41 @@ std::string toHtml(const StyledText& st) {
       if (t[i] == '\n') body += "<br/>";
       else body += escapeHtml(std::string_view(&t[i], 1));
     }
+    byte = endByte;
+    if (body.empty()) continue;
+    // Only what differs from the format the text is read back on top of.
     const TextFormat& f = r.format;
-    std::string open = "<font";
-    if (f.font) open += " face=\"" + escapeHtml(*f.font) + "\"";
-    if (f.size) open += " size=\"" + number(*f.size) + "\"";
-    if (f.color) {
+    std::string attrs;
+    if (f.font && f.font != base.font) attrs += " face=\"" + escapeHtml(*f.font) + "\"";
+    if (f.size && f.size != base.size) attrs += " size=\"" + number(*f.size) + "\"";
+    if (f.color && f.color != base.color) {
       char c[16];
       std::snprintf(c, sizeof c, "#%06X", *f.color & 0xFFFFFF);
-      open += std::string(" color=\"") + c + "\"";
+      attrs += std::string(" color=\"") + c + "\"";
     }
-    if (f.letterSpacing && *f.letterSpacing != 0) open += " letterSpacing=\"" + number(*f.letterSpacing) + "\"";
-    open += ">";
-    std::string close = "</font>";
-    if (f.bold.value_or(false)) { open += "<b>"; close = "</b>" + close; }
-    if (f.italic.value_or(false)) { open += "<i>"; close = "</i>" + close; }
-    if (f.underline.value_or(false)) { open += "<u>"; close = "</u>" + close; }
-    if (f.url && !f.url->empty()) { open += "<a href=\"" + escapeHtml(*f.url) + "\">"; close = "</a>" + close; }
-    if (!body.empty()) out += open + body + close;
-    byte = endByte;
+    if (f.letterSpacing && f.letterSpacing != base.letterSpacing)
+      attrs += " letterSpacing=\"" + number(*f.letterSpacing) + "\"";
+    std::string open, close;
+    if (!attrs.empty()) {
+      open = "<font" + attrs + ">";
+      close = "</font>";
+    }
+    auto wrap = [&](const std::optional<bool>& on, const std::optional<bool>& baseOn, const char* tag) {
+      if (on.value_or(false) && !baseOn.value_or(false)) {
+        open += std::string("<") + tag + ">";
+        close = std::string("</") + tag + ">" + close;
+      }
+    };
+    wrap(f.bold, base.bold, "b");
+    wrap(f.italic, base.italic, "i");
+    wrap(f.underline, base.underline, "u");
+    if (f.url && !f.url->empty()) {
+      open += "<a href=\"" + escapeHtml(*f.url) + "\">";
+      close = "</a>" + close;
+    }
+    out += open + body + close;
   }
-  if (align && *align != TextAlign::Left) out += "</p>";
+  if (alignTag) out += "</p>";
   return out;
 }
 

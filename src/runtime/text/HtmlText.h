@@ -16,8 +16,10 @@ namespace rt::text {
 // Text and formats of `html`, starting from `base`.
 StyledText parseHtml(std::string_view html, const TextFormat& base);
 
-// HTML that parses back to the same text and formats.
-std::string toHtml(const StyledText& text);
+// HTML that parses back on top of `base` to the same text and formats. It
+// names only what differs from `base` (a format set in `base` and cleared on
+// a run, such as bold, has no tag to say so and is not written).
+std::string toHtml(const StyledText& text, const TextFormat& base = {});
 
 // "&", "<", ">" and quotes as entities.
 std::string escapeHtml(std::string_view s);

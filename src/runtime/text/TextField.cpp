@@ -59,7 +59,7 @@ void TextField::appendText(const std::string& t) {
   changed();
 }
 
-std::string TextField::htmlText() const { return text::toHtml(content_); }
+std::string TextField::htmlText() const { return text::toHtml(content_, fullDefault()); }
 
 void TextField::setHtmlText(const std::string& html) {
   content_ = text::parseHtml(html, fullDefault());

@@ -83,6 +83,8 @@ class TextField : public Graphic {
   double width() const { return DisplayObject::width(); }
   double height() const { return DisplayObject::height(); }
 
+  // Line breaks in the text always show; multiline only tells scripts what
+  // kind of field the art made (nothing here is typed into).
   bool multiline() const { return multiline_; }
   void setMultiline(bool on);
   bool wordWrap() const { return wordWrap_; }
@@ -92,7 +94,7 @@ class TextField : public Graphic {
   // Texts longer than this (when above 0) are cut on setting.
   int maxChars() const { return maxChars_; }
   void setMaxChars(int n);
-  bool selectable = true;
+  bool selectable = true;   // kept for scripts; no selection is drawn
   bool embedFonts = false;  // every font is embedded here; kept for scripts
   void setBackground(bool on, uint32_t rgb = 0xFFFFFF);
   void setBorder(bool on, uint32_t rgb = 0x000000);
