@@ -1,0 +1,187 @@
+#include "runtime/text/FontSetup.h"
+
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include <filesystem>
+#include <set>
+
+#include "runtime/core/Log.h"
+
+#ifndef OVRILLA_FONT_DIR
+#define OVRILLA_FONT_DIR "fonts"
+#endif
+
+namespace rt::text {
+namespace {
+
+// Rules the system configuration would normally bring: slant and embolden a
+// face that has no italic or bold of its own, and draw outlines unhinted so
+// that a text's size does not depend on the scale it is drawn at.
+const char* kRules = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <match target="font">
+    <test target="pattern" name="slant" compare="not_eq"><const>roman</const></test>
+    <test target="font" name="slant" compare="eq"><const>roman</const></test>
+    <edit name="matrix" mode="assign">
+      <times><name>matrix</name>
+        <matrix><double>1</double><double>0.2</double><double>0</double><double>1</double></matrix>
+      </times>
+    </edit>
+    <edit name="slant" mode="assign"><const>oblique</const></edit>
+  </match>
+  <match target="font">
+    <test target="pattern" name="weight" compare="more"><const>medium</const></test>
+    <test target="font" name="weight" compare="less_eq"><const>medium</const></test>
+    <edit name="embolden" mode="assign"><bool>true</bool></edit>
+    <edit name="weight" mode="assign"><const>bold</const></edit>
+  </match>
+  <match target="font">
+    <edit name="hinting" mode="assign"><bool>false</bool></edit>
+    <edit name="hintstyle" mode="assign"><const>hintnone</const></edit>
+    <edit name="antialias" mode="assign"><bool>true</bool></edit>
+    <edit name="rgba" mode="assign"><const>none</const></edit>
+    <edit name="embeddedbitmap" mode="assign"><bool>false</bool></edit>
+  </match>
+</fontconfig>
+)";
+
+struct State {
+  PangoFontMap* map = nullptr;
+  PangoContext* ctx = nullptr;
+  FcConfig* config = nullptr;
+};
+State& state() {
+  static State s;
+  return s;
+}
+
+int fontCount(FcConfig* cfg) {
+  int n = 0;
+  for (FcSetName which : {FcSetSystem, FcSetApplication})
+    if (FcFontSet* set = FcConfigGetFonts(cfg, which)) n += set->nfont;
+  return n;
+}
+
+std::string escapeXml(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '&') out += "&amp;";
+    else if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else out += c;
+  }
+  return out;
+}
+
+FcConfig* makeConfig(const std::string& folder) {
+  namespace fs = std::filesystem;
+  FcConfig* cfg = FcConfigCreate();
+  if (!FcConfigParseAndLoadFromMemory(cfg, reinterpret_cast<const FcChar8*>(kRules), FcTrue))
+    log("[text] font rules could not be read");
+  std::error_code ec;
+  fs::path conf = fs::path(folder) / "fonts.conf";
+  // The build writes a fonts.conf that also names a cache folder, which
+  // spares the scan of the large CJK collection on every start.
+  if (fs::exists(conf, ec) && !FcConfigParseAndLoad(cfg, reinterpret_cast<const FcChar8*>(conf.c_str()), FcFalse))
+    log("[text] " + conf.string() + " could not be read; scanning the folder instead");
+  // A cache folder of our own as well, so a folder without fonts.conf is
+  // scanned once rather than on every start.
+  fs::path cache = fs::temp_directory_path(ec) / "ovrilla-fontcache";
+  if (!ec) {
+    std::string xml = "<?xml version=\"1.0\"?><fontconfig><cachedir>" + escapeXml(cache.string()) +
+                      "</cachedir></fontconfig>";
+    FcConfigParseAndLoadFromMemory(cfg, reinterpret_cast<const FcChar8*>(xml.c_str()), FcFalse);
+  }
+  FcConfigBuildFonts(cfg);
+  // A moved folder leaves the file's <dir> pointing nowhere: take the folder
+  // itself then.
+  if (fontCount(cfg) == 0 && fs::is_directory(folder, ec)) {
+    if (fs::exists(conf, ec)) log("[text] " + conf.string() + " names no fonts; loading the folder's own files");
+    FcConfigAppFontAddDir(cfg, reinterpret_cast<const FcChar8*>(folder.c_str()));
+  }
+  return cfg;
+}
+
+}  // namespace
+
+bool FontSetup::init(const std::string& folder) {
+  shutdown();
+  auto& s = state();
+  std::string dir = folder.empty() ? std::string(OVRILLA_FONT_DIR) : folder;
+  s.config = makeConfig(dir);
+  int n = fontCount(s.config);
+  if (n == 0) log("[text] no fonts found in " + dir + "; texts will be drawn without glyphs");
+  s.map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+  if (!s.map || !PANGO_IS_FC_FONT_MAP(s.map)) {
+    // Should not happen on a fontconfig build of Pango; keep going with it.
+    log("[text] the font map does not use fontconfig; system fonts may be used");
+    if (!s.map) s.map = pango_cairo_font_map_new();
+  } else {
+    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(s.map), s.config);
+  }
+  pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(s.map), 72.0);  // sizes are in points = pixels
+
+  s.ctx = pango_font_map_create_context(s.map);
+  pango_cairo_context_set_resolution(s.ctx, 72.0);
+  cairo_font_options_t* opts = cairo_font_options_create();
+  cairo_font_options_set_hint_style(opts, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(opts, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_antialias(opts, CAIRO_ANTIALIAS_GRAY);
+  pango_cairo_context_set_font_options(s.ctx, opts);
+  cairo_font_options_destroy(opts);
+  pango_context_set_round_glyph_positions(s.ctx, FALSE);
+  pango_context_set_language(s.ctx, pango_language_from_string("en"));
+  pango_context_set_base_dir(s.ctx, PANGO_DIRECTION_WEAK_LTR);
+  return n > 0;
+}
+
+PangoFontMap* FontSetup::fontMap() {
+  if (!state().map) init();
+  return state().map;
+}
+
+PangoContext* FontSetup::context() {
+  if (!state().ctx) init();
+  return state().ctx;
+}
+
+std::string FontSetup::familyList(const std::string& family, const std::string& cjk) {
+  std::string first = family;
+  // The familiar device font names stand for the plain sans face.
+  if (first.empty() || first == "_sans" || first == "_serif" || first == "_typewriter") first = "Noto Sans";
+  std::string cjkOrder;
+  for (std::string v : {cjk, std::string("SC"), std::string("JP"), std::string("KR"), std::string("TC")})
+    if (cjkOrder.find("CJK " + v + ",") == std::string::npos) cjkOrder += "Noto Sans CJK " + v + ",";
+  cjkOrder.pop_back();
+  std::string list = first;
+  for (const char* f : {"Comfortaa", "Noto Sans"})
+    if (first != f) list += std::string(",") + f;
+  return list + ",Noto Sans Arabic,Noto Sans Hebrew,Noto Sans Thai,Noto Sans Devanagari," + cjkOrder;
+}
+
+std::vector<std::string> FontSetup::loadedFamilies() {
+  fontMap();
+  std::set<std::string> names;
+  for (FcSetName which : {FcSetSystem, FcSetApplication}) {
+    FcFontSet* set = FcConfigGetFonts(state().config, which);
+    for (int i = 0; set && i < set->nfont; ++i) {
+      FcChar8* fam = nullptr;
+      for (int k = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, k, &fam) == FcResultMatch; ++k)
+        names.insert(reinterpret_cast<const char*>(fam));
+    }
+  }
+  return {names.begin(), names.end()};
+}
+
+void FontSetup::shutdown() {
+  auto& s = state();
+  if (s.ctx) g_object_unref(s.ctx);
+  if (s.map) g_object_unref(s.map);
+  if (s.config) FcConfigDestroy(s.config);
+  s = State{};
+}
+
+}  // namespace rt::text

@@ -1,0 +1,40 @@
+#pragma once
+// The fonts every text is laid out with. Only the faces shipped with the game
+// (copied into one folder at build time) are known: the system's own fonts
+// never take part, so a text measures the same on every machine.
+//
+//   rt::text::FontSetup::init("/path/to/fonts");   // once at start (optional)
+//   PangoContext* ctx = rt::text::FontSetup::context();
+#include <pango/pango.h>
+
+#include <string>
+#include <vector>
+
+namespace rt::text {
+
+class FontSetup {
+ public:
+  // Loads the faces of `folder` (its fonts.conf when it has one, else every
+  // font file in it). An empty folder means the build's font folder.
+  // Returns false (logged) when no face could be loaded; texts then still lay
+  // out, with whatever the empty font map gives. Calling it again reloads.
+  static bool init(const std::string& folder = "");
+
+  // The font map and a layout context on it, made on first use.
+  static PangoFontMap* fontMap();
+  static PangoContext* context();
+
+  // The families, in order, a text in `family` is drawn with: the requested
+  // face first, then the rounded Latin face and the Noto faces that cover
+  // the other scripts. `cjk` chooses which Chinese/Japanese/Korean face comes
+  // first ("SC", "JP" or "KR").
+  static std::string familyList(const std::string& family, const std::string& cjk = "SC");
+
+  // Family names of the loaded faces (tests, diagnostics).
+  static std::vector<std::string> loadedFamilies();
+
+  // Frees everything (tests).
+  static void shutdown();
+};
+
+}  // namespace rt::text

@@ -1,0 +1,254 @@
+#include "runtime/text/TextLayout.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/text/FontSetup.h"
+
+namespace rt::text {
+namespace {
+
+// Sizes the layout accepts; formats may hold anything (fitting code lowers
+// sizes below 1 on its way down).
+double layoutSize(double s) { return std::clamp(std::isfinite(s) ? s : 12.0, 1.0, 512.0); }
+
+// Which of the CJK faces a text wants first: kana mean Japanese, hangul
+// Korean, other ideographs Chinese.
+const char* cjkOf(const std::string& t, bool& any) {
+  bool han = false;
+  for (size_t i = 0; i < t.size();) {
+    unsigned char c = t[i];
+    uint32_t cp = c;
+    int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    if (n > 1) {
+      cp = c & (0xFF >> (n + 1));
+      for (int k = 1; k < n && i + k < t.size(); ++k) cp = (cp << 6) | (t[i + k] & 0x3F);
+    }
+    i += n;
+    if (cp >= 0x3040 && cp <= 0x30FF) { any = true; return "JP"; }
+    if ((cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x3130 && cp <= 0x318F)) {
+      any = true;
+      return "KR";
+    }
+    if (cp >= 0x4E00 && cp <= 0x9FFF) han = true;
+  }
+  any = han;
+  return "SC";
+}
+
+void add(PangoAttrList* list, PangoAttribute* a, size_t b, size_t e) {
+  a->start_index = static_cast<guint>(b);
+  a->end_index = static_cast<guint>(e);
+  pango_attr_list_insert(list, a);
+}
+
+}  // namespace
+
+TextLayout::TextLayout() : layout_(pango_layout_new(FontSetup::context())) {}
+TextLayout::~TextLayout() { g_object_unref(layout_); }
+
+void TextLayout::update(const StyledText& st, double boxWidth, bool wordWrap) {
+  // The context may have been remade since (fonts reloaded).
+  if (pango_layout_get_context(layout_) != FontSetup::context()) {
+    g_object_unref(layout_);
+    layout_ = pango_layout_new(FontSetup::context());
+  }
+  text_ = st.text();
+  length_ = st.length();
+  boxWidth_ = boxWidth;
+  wrap_ = wordWrap;
+  pango_layout_set_text(layout_, text_.c_str(), static_cast<int>(text_.size()));
+
+  bool anyCjk = false;
+  std::string cjk = cjkOf(text_, anyCjk);
+  PangoAttrList* attrs = pango_attr_list_new();
+  size_t byte = 0;
+  TextFormat first = st.runs().empty() ? TextFormat::defaults() : st.runs().front().format;
+  TextFormat def = TextFormat::defaults();
+  for (auto& r : st.runs()) {
+    size_t end = utf8Offset(text_, r.end);
+    if (end <= byte) continue;
+    TextFormat f = def;
+    f.merge(r.format);
+    add(attrs, pango_attr_family_new(FontSetup::familyList(*f.font, cjk).c_str()), byte, end);
+    add(attrs, pango_attr_size_new(static_cast<int>(std::lround(layoutSize(*f.size) * PANGO_SCALE))), byte, end);
+    add(attrs, pango_attr_weight_new(*f.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL), byte, end);
+    add(attrs, pango_attr_style_new(*f.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL), byte, end);
+    if (*f.underline) add(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), byte, end);
+    uint32_t c = *f.color;
+    add(attrs, pango_attr_foreground_new(((c >> 16) & 0xFF) * 257, ((c >> 8) & 0xFF) * 257, (c & 0xFF) * 257), byte,
+        end);
+    if (*f.letterSpacing != 0)
+      add(attrs, pango_attr_letter_spacing_new(static_cast<int>(*f.letterSpacing * PANGO_SCALE)), byte, end);
+    byte = end;
+  }
+  if (anyCjk) {
+    const char* lang = cjk == "JP" ? "ja" : cjk == "KR" ? "ko" : "zh-cn";
+    add(attrs, pango_attr_language_new(pango_language_from_string(lang)), 0, text_.size());
+  }
+  // Lines without characters of their own (an empty text, the line after
+  // a final line break) take the height of the last format.
+  {
+    TextFormat f = def;
+    if (!st.runs().empty()) f.merge(st.runs().back().format);
+    PangoFontDescription* d = pango_font_description_new();
+    pango_font_description_set_family(d, FontSetup::familyList(*f.font, cjk).c_str());
+    pango_font_description_set_size(d, static_cast<int>(std::lround(layoutSize(*f.size) * PANGO_SCALE)));
+    pango_font_description_set_weight(d, *f.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_layout_set_font_description(layout_, d);
+    pango_font_description_free(d);
+  }
+  // A virama joins the consonants around it into one conjunct: never break
+  // a line between them (older Unicode break rules allow it).
+  for (size_t i = 0; i + 3 <= text_.size(); ++i) {
+    if (text_.compare(i, 3, "\xE0\xA5\x8D") != 0) continue;  // U+094D
+    size_t next = i + 3;
+    if (next >= text_.size()) break;
+    size_t end = utf8Offset(text_, utf8Index(text_, next) + 1);
+    add(attrs, pango_attr_allow_breaks_new(FALSE), i, end);
+  }
+  pango_layout_set_attributes(layout_, attrs);
+  pango_attr_list_unref(attrs);
+
+  TextAlign align = first.align.value_or(TextAlign::Left);
+  pango_layout_set_justify(layout_, align == TextAlign::Justify);
+  pango_layout_set_alignment(layout_, align == TextAlign::Center  ? PANGO_ALIGN_CENTER
+                                      : align == TextAlign::Right ? PANGO_ALIGN_RIGHT
+                                                                  : PANGO_ALIGN_LEFT);
+  pango_layout_set_spacing(layout_, static_cast<int>(first.leading.value_or(0) * PANGO_SCALE));
+  pango_layout_set_auto_dir(layout_, TRUE);
+  double avail = std::max(boxWidth - 2 * kGutter, 1.0);
+  if (wordWrap) {
+    pango_layout_set_width(layout_, static_cast<int>(avail * PANGO_SCALE));
+    pango_layout_set_wrap(layout_, PANGO_WRAP_WORD_CHAR);
+  } else {
+    pango_layout_set_width(layout_, -1);
+  }
+
+  PangoRectangle logical;
+  pango_layout_get_extents(layout_, nullptr, &logical);
+  textWidth_ = 0;
+  PangoLayoutIter* it = pango_layout_get_iter(layout_);
+  do {
+    PangoRectangle lr;
+    pango_layout_iter_get_line_extents(it, nullptr, &lr);
+    textWidth_ = std::max(textWidth_, lr.width / double(PANGO_SCALE));
+  } while (pango_layout_iter_next_line(it));
+  pango_layout_iter_free(it);
+  textHeight_ = text_.empty() ? 0 : logical.height / double(PANGO_SCALE);
+  blockWidth_ = logical.width / double(PANGO_SCALE);
+  blockX_ = logical.x / double(PANGO_SCALE);
+
+  // Without wrapping the lines are aligned among themselves by Pango and the
+  // block as a whole inside the box. A right-to-left first paragraph turns
+  // "left" into its own start, the right edge, as Pango does for its lines.
+  alignFactor_ = 0;
+  if (!wordWrap) {
+    PangoLayoutLine* l0 = pango_layout_get_line_readonly(layout_, 0);
+    bool rtl = l0 && l0->resolved_dir == PANGO_DIRECTION_RTL;
+    if (align == TextAlign::Center) alignFactor_ = 0.5;
+    else if (align == TextAlign::Right) alignFactor_ = rtl ? 0 : 1;
+    else alignFactor_ = rtl ? 1 : 0;
+  }
+}
+
+Point TextLayout::origin() const {
+  if (wrap_) return {kGutter, kGutter};
+  double avail = boxWidth_ - 2 * kGutter;
+  return {kGutter + (avail - blockWidth_) * alignFactor_ - blockX_, kGutter};
+}
+
+int TextLayout::numLines() const { return pango_layout_get_line_count(layout_); }
+
+std::optional<LineInfo> TextLayout::line(int i) const {
+  int n = numLines();
+  if (i < 0 || i >= n) return std::nullopt;
+  PangoLayoutIter* it = pango_layout_get_iter(layout_);
+  for (int k = 0; k < i; ++k) pango_layout_iter_next_line(it);
+  PangoLayoutLine* l = pango_layout_iter_get_line_readonly(it);
+  PangoRectangle lr;
+  pango_layout_iter_get_line_extents(it, nullptr, &lr);
+  int baseline = pango_layout_iter_get_baseline(it);
+  size_t nextStart = text_.size();
+  if (i + 1 < n) nextStart = pango_layout_get_line_readonly(layout_, i + 1)->start_index;
+  pango_layout_iter_free(it);
+  Point o = origin();
+  LineInfo info;
+  info.offset = utf8Index(text_, l->start_index);
+  info.length = utf8Index(text_, nextStart) - info.offset;
+  info.x = o.x + lr.x / double(PANGO_SCALE);
+  info.y = o.y + lr.y / double(PANGO_SCALE);
+  info.width = lr.width / double(PANGO_SCALE);
+  info.height = lr.height / double(PANGO_SCALE);
+  info.ascent = (baseline - lr.y) / double(PANGO_SCALE);
+  info.descent = info.height - info.ascent;
+  return info;
+}
+
+int TextLayout::lineOfChar(size_t index) const {
+  if (index >= length_) return -1;
+  int line = 0, x = 0;
+  pango_layout_index_to_line_x(layout_, static_cast<int>(utf8Offset(text_, index)), FALSE, &line, &x);
+  return line;
+}
+
+std::optional<Rect> TextLayout::charBounds(size_t index) const {
+  if (index >= length_) return std::nullopt;
+  PangoRectangle r;
+  pango_layout_index_to_pos(layout_, static_cast<int>(utf8Offset(text_, index)), &r);
+  // Right-to-left characters come back with a negative width.
+  double x = r.x, w = r.width;
+  if (w < 0) {
+    x += w;
+    w = -w;
+  }
+  Point o = origin();
+  return Rect{o.x + x / PANGO_SCALE, o.y + r.y / double(PANGO_SCALE), w / PANGO_SCALE, r.height / double(PANGO_SCALE)};
+}
+
+long TextLayout::charAt(Point p) const {
+  Point o = origin();
+  int index = 0, trailing = 0;
+  if (!pango_layout_xy_to_index(layout_, static_cast<int>((p.x - o.x) * PANGO_SCALE),
+                                static_cast<int>((p.y - o.y) * PANGO_SCALE), &index, &trailing))
+    return -1;
+  if (index >= static_cast<int>(text_.size())) return -1;
+  return static_cast<long>(utf8Index(text_, index));
+}
+
+std::string TextLayout::familyAt(size_t index) const {
+  if (index >= length_) return "";
+  int byte = static_cast<int>(utf8Offset(text_, index));
+  std::string family;
+  PangoLayoutIter* it = pango_layout_get_iter(layout_);
+  do {
+    PangoLayoutRun* run = pango_layout_iter_get_run_readonly(it);
+    if (!run) continue;
+    const PangoItem* item = run->item;
+    if (byte >= item->offset && byte < item->offset + item->length && item->analysis.font) {
+      PangoFontDescription* d = pango_font_describe(item->analysis.font);
+      family = pango_font_description_get_family(d) ? pango_font_description_get_family(d) : "";
+      pango_font_description_free(d);
+      break;
+    }
+  } while (pango_layout_iter_next_run(it));
+  pango_layout_iter_free(it);
+  return family;
+}
+
+int TextLayout::unknownGlyphs() const { return pango_layout_get_unknown_glyphs_count(layout_); }
+
+void TextLayout::draw(cairo_t* cr, double boxWidth, double boxHeight) const {
+  if (text_.empty()) return;
+  cairo_save(cr);
+  cairo_rectangle(cr, 0, 0, boxWidth, boxHeight);
+  cairo_clip(cr);
+  Point o = origin();
+  cairo_move_to(cr, o.x, o.y);
+  pango_cairo_show_layout(cr, layout_);
+  cairo_restore(cr);
+}
+
+}  // namespace rt::text

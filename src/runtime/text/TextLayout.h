@@ -1,0 +1,70 @@
+#pragma once
+// Lays a styled text out with Pango inside a text field's box, and answers
+// the questions a field is asked about it: sizes, lines, where a character
+// is. Every position is in the field's own space, where the text starts
+// 2 points in from the box's edges (the gutter).
+#include <cairo.h>
+#include <pango/pango.h>
+
+#include <optional>
+#include <string>
+
+#include "runtime/core/Geometry.h"
+#include "runtime/text/StyledText.h"
+
+namespace rt::text {
+
+constexpr double kGutter = 2;
+
+struct LineInfo {
+  size_t offset = 0;  // first character
+  size_t length = 0;  // characters, the line break that ends it included
+  double x = 0, y = 0, width = 0, height = 0;
+  double ascent = 0, descent = 0;
+};
+
+class TextLayout {
+ public:
+  TextLayout();
+  ~TextLayout();
+  TextLayout(const TextLayout&) = delete;
+  TextLayout& operator=(const TextLayout&) = delete;
+
+  // Lays `text` out for a box of `boxWidth`; with wordWrap lines break to
+  // fit inside the box's gutters.
+  void update(const StyledText& text, double boxWidth, bool wordWrap);
+
+  // Size of the laid-out text: the widest line and the lines' total height
+  // (both 0 for an empty text).
+  double textWidth() const { return textWidth_; }
+  double textHeight() const { return textHeight_; }
+  int numLines() const;
+  std::optional<LineInfo> line(int i) const;
+  // The line holding character `index` (-1 when out of range).
+  int lineOfChar(size_t index) const;
+  // The box of character `index`, or nothing when out of range.
+  std::optional<Rect> charBounds(size_t index) const;
+  // The character under a point, or -1.
+  long charAt(Point p) const;
+
+  // Family of the face that draws character `index` ("" when out of
+  // range), and the number of characters no loaded face has a glyph for.
+  std::string familyAt(size_t index) const;
+  int unknownGlyphs() const;
+
+  // Draws the text, clipped to the box.
+  void draw(cairo_t* cr, double boxWidth, double boxHeight) const;
+
+ private:
+  Point origin() const;
+  PangoLayout* layout_;
+  std::string text_;
+  size_t length_ = 0;
+  double boxWidth_ = 0;
+  bool wrap_ = false;
+  double textWidth_ = 0, textHeight_ = 0;
+  double blockWidth_ = 0, blockX_ = 0;
+  double alignFactor_ = 0;
+};
+
+}  // namespace rt::text
