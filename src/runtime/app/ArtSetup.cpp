@@ -8,6 +8,7 @@
 #include "runtime/display/SymbolFactory.h"
 #include "runtime/svg/Document.h"
 #include "runtime/svg/SvgArt.h"
+#include "runtime/text/TextMaker.h"
 
 namespace rt {
 namespace {
@@ -55,6 +56,7 @@ void installLeafMakers(SymbolFactory& factory, const art::FileReader& read) {
       return nullptr;
     }
   });
+  factory.setTextMaker(text::textMaker());
 }
 
 std::shared_ptr<const art::Library> loadArt(const std::string& libraryPath, const art::FileReader& read) {

@@ -11,6 +11,7 @@
 #include "runtime/autopilot/Autopilot.h"
 #include "runtime/core/Log.h"
 #include "runtime/display/SymbolFactory.h"
+#include "runtime/text/FontSetup.h"
 
 namespace rt {
 namespace {
@@ -44,6 +45,7 @@ int launch(int argc, char** argv, const GameSetup& game) {
   appOptions.windowHeight = opts->windowHeight;
   Application app(appOptions);
   if (!app.init()) return kExitNoScreen;
+  text::FontSetup::init();
 
   const std::string library = fromSource(opts->art.empty() ? game.art : opts->art);
   const std::string rootName = opts->root.empty() ? game.root : opts->root;
