@@ -2,7 +2,10 @@
 // against it and build every clip frame by frame. Art errors are expected;
 // crashes, hangs, leaks and undefined behaviour are not.
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +36,18 @@ const char* kContract =
     "expect A action go call step x\n"
     "expect B kind=shape\n";
 
+// How many objects one instance of the symbol makes at most, capped: a short
+// file can nest clips into more instances than a fuzz run has time for.
+long instances(const rt::art::Library& lib, const std::string& name, std::map<std::string, long>& memo) {
+  constexpr long kCap = 1000;
+  if (auto it = memo.find(name); it != memo.end()) return it->second;
+  memo[name] = kCap;  // the reader refuses cycles; this only guards the walk
+  long n = 1;
+  if (const auto* s = lib.find(name))
+    for (const auto& p : s->children) n = std::min(kCap, n + instances(lib, p.symbol, memo));
+  return memo[name] = n;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -53,8 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // A library that reads must build: every clip, every frame.
   auto& factory = rt::SymbolFactory::instance();
+  std::map<std::string, long> memo;
   for (const auto& [name, sym] : lib->symbols) {
-    if (sym.kind != rt::art::SymbolKind::Clip) continue;
+    if (sym.kind != rt::art::SymbolKind::Clip || instances(*lib, name, memo) >= 1000) continue;
     auto clip = std::dynamic_pointer_cast<rt::MovieClip>(factory.create(lib, name));
     if (!clip) __builtin_trap();
     for (int f = 1; f <= clip->totalFrames() && f <= 64; ++f) clip->gotoAndStop(f);
