@@ -119,6 +119,7 @@ TEST(ArtContract, MalformedLinesAreArtErrors) {
       {"expect Fish label", "write: expect SYMBOL label NAME [frame=N]"},
       {"expect Fish child a b", "write: expect SYMBOL child PATH [frame=N]"},
       {"expect Fish child bodyMc frame=0", "frame=0 is below 1"},
+      {"expect Fish child bodyMc..finMc", "bad child path 'bodyMc..finMc'"},
       {"expect Fish action 5", "write: expect SYMBOL action FRAME VERB"},
       {"expect Fish colour red", "unknown expectation 'colour'"},
       {"expect Fish label \"open", "quoted text is not closed"},

@@ -184,17 +184,9 @@ void ClipReader::action(ArtLine& line) {
       case ArgKind::Name:
         if (!isIdentifier(a)) line.fail(verb + ": bad name " + quote(a));
         break;
-      case ArgKind::Child: {
-        size_t start = 0;
-        while (true) {
-          size_t dot = a.find('.', start);
-          if (!isIdentifier(std::string_view(a).substr(start, dot == std::string::npos ? dot : dot - start)))
-            line.fail(verb + ": bad child path " + quote(a));
-          if (dot == std::string::npos) break;
-          start = dot + 1;
-        }
+      case ArgKind::Child:
+        if (!isChildPath(a)) line.fail(verb + ": bad child path " + quote(a));
         break;
-      }
       case ArgKind::Frame:
       case ArgKind::ChildFrame:
         if (!isAllDigits(a) && !isIdentifier(a)) line.fail(verb + ": bad frame or label " + quote(a));

@@ -54,6 +54,7 @@ class Checker {
       line.fail("unknown expectation " + quote(form) + " (use frames=N, kind=, label, child or action)");
     if (w.size() != 4) line.fail("write: expect SYMBOL " + form + " " + (form == "child" ? "PATH" : "NAME") + " [frame=N]");
     if (form == "label") return label(w[3], frame);
+    if (!isChildPath(w[3])) line.fail("bad child path " + quote(w[3]) + " (names joined by dots)");
     return child(w[3], frame.value_or(0));
   }
 
