@@ -24,6 +24,15 @@ bool isIdentifier(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [&](char c) { return letter(c) || (c >= '0' && c <= '9'); });
 }
 
+bool isChildPath(std::string_view s) {
+  while (true) {
+    size_t dot = s.find('.');
+    if (!isIdentifier(s.substr(0, dot))) return false;
+    if (dot == std::string_view::npos) return true;
+    s.remove_prefix(dot + 1);
+  }
+}
+
 bool isAllDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }

@@ -66,6 +66,8 @@ class ArtLine {
 // A name as symbols, instances and steps use it: a letter or '_' first, then
 // letters, digits and '_'.
 bool isIdentifier(std::string_view s);
+// Names joined by dots ("panelMc.okBtn").
+bool isChildPath(std::string_view s);
 // True when s is not empty and every character is a digit (a frame number,
 // not a label).
 bool isAllDigits(std::string_view s);

@@ -41,7 +41,7 @@ PathMatch findChildPath(const Library& lib, const Symbol& from, std::string_view
     std::vector<const Symbol*> next;
     for (const Symbol* s : at)
       for (const Placement& p : s->children) {
-        if (p.name != name) continue;
+        if (p.name.empty() || p.name != name) continue;  // unnamed children cannot be reached
         if (i == 0 && frame > 0 && (frame < p.firstFrame || frame > p.lastFrame)) continue;
         const Symbol* child = lib.find(p.symbol);
         if (child && std::find(next.begin(), next.end(), child) == next.end()) next.push_back(child);

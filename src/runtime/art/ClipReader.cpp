@@ -1,6 +1,7 @@
 #include "runtime/art/ClipReader.h"
 
 #include <algorithm>
+#include <map>
 
 #include "runtime/art/ActionVerbs.h"
 
@@ -183,17 +184,9 @@ void ClipReader::action(ArtLine& line) {
       case ArgKind::Name:
         if (!isIdentifier(a)) line.fail(verb + ": bad name " + quote(a));
         break;
-      case ArgKind::Child: {
-        size_t start = 0;
-        while (true) {
-          size_t dot = a.find('.', start);
-          if (!isIdentifier(std::string_view(a).substr(start, dot == std::string::npos ? dot : dot - start)))
-            line.fail(verb + ": bad child path " + quote(a));
-          if (dot == std::string::npos) break;
-          start = dot + 1;
-        }
+      case ArgKind::Child:
+        if (!isChildPath(a)) line.fail(verb + ": bad child path " + quote(a));
         break;
-      }
       case ArgKind::Frame:
       case ArgKind::ChildFrame:
         if (!isAllDigits(a) && !isIdentifier(a)) line.fail(verb + ": bad frame or label " + quote(a));
@@ -224,6 +217,31 @@ int ClipReader::resolveFrame(const SourcePos& pos, const std::string& s, std::st
   return it->second;
 }
 
+// A jump runs the actions of the frame it lands on at once, so frames whose
+// first jump leads back round to themselves would never stop.
+void ClipReader::checkJumps() const {
+  std::map<int, std::pair<int, const FrameAction*>> jump;
+  for (const FrameAction& a : sym_.actions)
+    if ((a.verb == "gotoAndStop" || a.verb == "gotoAndPlay") && !jump.count(a.frame))
+      jump[a.frame] = {resolveFrame(a.pos, a.args[0], a.verb), &a};
+  for (const auto& [start, first] : jump) {
+    std::vector<int> trail = {start};
+    int f = first.first;
+    while (true) {
+      if (std::find(trail.begin(), trail.end(), f) != trail.end()) {
+        std::string chain;
+        for (int t : trail) chain += std::to_string(t) + " > ";
+        throw ArtError(first.second->pos, "the frame actions of " + sym_.name + " jump round in a circle: " + chain +
+                                              std::to_string(f));
+      }
+      auto it = jump.find(f);
+      if (it == jump.end()) break;
+      trail.push_back(f);
+      f = it->second.first;
+    }
+  }
+}
+
 void ClipReader::finish() {
   for (auto& pa : actions_) {
     pa.action.frame = resolveFrame(pa.action.pos, pa.frame, "action");
@@ -234,6 +252,7 @@ void ClipReader::finish() {
   actions_.clear();
   std::stable_sort(sym_.actions.begin(), sym_.actions.end(),
                    [](const FrameAction& a, const FrameAction& b) { return a.frame < b.frame; });
+  checkJumps();
 
   auto& kids = sym_.children;
   for (const Placement& p : kids) {

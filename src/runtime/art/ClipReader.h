@@ -28,6 +28,7 @@ class ClipReader {
   void action(ArtLine& line);
   int frameNumber(const ArtLine& line, const std::string& text, std::string_view what) const;
   void readTransform(ArtLine& line, Keyframe& k) const;
+  void checkJumps() const;
   int resolveFrame(const SourcePos& pos, const std::string& frameOrLabel, std::string_view what) const;
 
   Symbol& sym_;

@@ -1,5 +1,8 @@
 #include "runtime/art/Contract.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "runtime/art/ArtLine.h"
 #include "runtime/art/ChildPath.h"
 
@@ -15,6 +18,8 @@ const char* kindName(SymbolKind k) {
   }
   return "?";
 }
+
+std::string aKind(SymbolKind k) { return k == SymbolKind::Text ? "a text field" : std::string("a ") + kindName(k); }
 
 std::string describe(const FrameAction& a) {
   std::string s = a.verb;
@@ -45,10 +50,12 @@ class Checker {
       if (*frame < 1) line.fail("frame=" + *v + " is below 1");
     }
     if (form.empty()) return symbolExpect(line);
+    if (form != "label" && form != "child")
+      line.fail("unknown expectation " + quote(form) + " (use frames=N, kind=, label, child or action)");
     if (w.size() != 4) line.fail("write: expect SYMBOL " + form + " " + (form == "child" ? "PATH" : "NAME") + " [frame=N]");
     if (form == "label") return label(w[3], frame);
-    if (form == "child") return child(w[3], frame.value_or(0));
-    line.fail("unknown expectation " + quote(form) + " (use frames=N, label, child or action)");
+    if (!isChildPath(w[3])) line.fail("bad child path " + quote(w[3]) + " (names joined by dots)");
+    return child(w[3], frame.value_or(0));
   }
 
  private:
@@ -57,7 +64,7 @@ class Checker {
   const Symbol* clip() {
     const Symbol* s = lib_.find(name_);
     if (!s) failure("no such symbol");
-    else if (s->kind != SymbolKind::Clip) failure(std::string("is a ") + kindName(s->kind) + ", not a clip");
+    else if (s->kind != SymbolKind::Clip) failure("is " + aKind(s->kind) + ", not a clip");
     else return s;
     return nullptr;
   }
@@ -66,15 +73,17 @@ class Checker {
     if (line.words().size() != 2) line.fail("write: expect SYMBOL [frames=N] [kind=clip|shape|text|bitmap]");
     std::optional<int> frames;
     if (auto v = line.attr("frames")) frames = line.toInt(*v, "frames");
-    auto kind = line.attr("kind");
-    if (kind && *kind != "clip" && *kind != "shape" && *kind != "text" && *kind != "bitmap")
-      line.fail("unknown kind " + quote(*kind) + " (use clip, shape, text or bitmap)");
+    std::optional<SymbolKind> kind;
+    if (auto v = line.attr("kind")) {
+      for (SymbolKind k : {SymbolKind::Clip, SymbolKind::Shape, SymbolKind::Text, SymbolKind::Bitmap})
+        if (*v == kindName(k)) kind = k;
+      if (!kind) line.fail("unknown kind " + quote(*v) + " (use clip, shape, text or bitmap)");
+    }
     const Symbol* s = lib_.find(name_);
     if (!s) return failure("no such symbol");
-    if (kind && *kind != kindName(s->kind))
-      return failure(std::string("is a ") + kindName(s->kind) + ", expected a " + *kind);
+    if (kind && *kind != s->kind) return failure("is " + aKind(s->kind) + ", expected " + aKind(*kind));
     if (!frames) return;
-    if (s->kind != SymbolKind::Clip) return failure(std::string("is a ") + kindName(s->kind) + ", not a clip");
+    if (s->kind != SymbolKind::Clip) return failure("is " + aKind(s->kind) + ", not a clip");
     if (s->frameCount != *frames)
       failure("has " + std::to_string(s->frameCount) + " frames, expected " + std::to_string(*frames));
   }

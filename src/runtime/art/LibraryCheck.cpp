@@ -59,7 +59,10 @@ void checkActions(const Library& lib, const Symbol& s) {
     for (size_t i = 0; i < v->args.size() && i < a.args.size(); ++i) {
       if (v->args[i] != ArgKind::Child) continue;
       PathMatch m = findChildPath(lib, s, a.args[i], a.frame);
-      if (!m.found()) throw ArtError(a.pos, a.verb + ": " + m.why + " of " + s.name);
+      if (!m.found()) {
+        if (m.reached.empty()) throw ArtError(a.pos, a.verb + ": " + m.why + " of " + s.name);
+        throw ArtError(a.pos, a.verb + ": no child " + a.args[i] + " in " + s.name + " (" + m.why + ")");
+      }
       if (a.verb == "text") {
         bool field = false;
         for (const Symbol* e : m.ends) field |= e->kind == SymbolKind::Text;
