@@ -103,10 +103,13 @@ bool Application::init() {
     // copies than pixman, so without a GPU we compose on the CPU ourselves.
     softwareFrame_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   }
-  if (softwareFrame_)
-    painter_ = std::make_unique<CairoPainter>(frame_);
-  else
+  if (softwareFrame_) {
+    auto cairo = std::make_unique<CairoPainter>(frame_);
+    cairo->preferSpeed = !options_.headless || options_.renderEveryFrame;
+    painter_ = std::move(cairo);
+  } else {
     painter_ = std::make_unique<SdlPainter>(renderer_);
+  }
   compositor_ = std::make_unique<Compositor>(*painter_);
   return true;
 }
@@ -253,7 +256,12 @@ void Application::runFrames(int n) {
 
 ImagePtr Application::capture() {
   if (options_.headless) {
+    // A still: drawn at full quality even where live frames trade it for speed.
+    auto& cairo = static_cast<CairoPainter&>(*painter_);
+    const bool fast = cairo.preferSpeed;
+    cairo.preferSpeed = false;
     render();
+    cairo.preferSpeed = fast;
     auto img = std::make_shared<Image>(frame_);
     for (auto& p : img->pixels) p |= 0xff000000u;  // the screen is opaque
     return img;

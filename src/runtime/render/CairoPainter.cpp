@@ -61,7 +61,7 @@ cairo_filter_t CairoPainter::filterFor(Source& s, const Matrix& m, bool identity
   // Bilinear resampling of a rotated raster is by far the dearest thing the
   // CPU does per frame; while the thing turns nobody sees the difference, so
   // it is sampled nearest until it has held still for a couple of frames.
-  if (rotated && s.stillFrames < kStillFramesForSmooth) return CAIRO_FILTER_NEAREST;
+  if (preferSpeed && rotated && s.stillFrames < kStillFramesForSmooth) return CAIRO_FILTER_NEAREST;
   return CAIRO_FILTER_BILINEAR;
 }
 

@@ -25,6 +25,9 @@ class CairoPainter : public Painter {
   // The target was resized or replaced: draw into this one from now on.
   void retarget(Image& target);
   int evictAfterFrames = 90;
+  // Live frames: rotated rasters are sampled nearest while they move. Off
+  // for stills (screenshots, saved pictures), which are always bilinear.
+  bool preferSpeed = false;
 
  private:
   struct Source {
