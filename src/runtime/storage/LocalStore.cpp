@@ -32,6 +32,14 @@ std::string timestamp() {
   return buf;
 }
 
+// SQLite's integrity report runs over many lines; the log wants one.
+std::string oneLine(std::string text) {
+  for (auto& c : text)
+    if (c == '\n' || c == '\r') c = ' ';
+  if (text.size() > 200) text = text.substr(0, 200) + "...";
+  return text;
+}
+
 // Closes a statement on every path.
 struct Statement {
   sqlite3_stmt* s = nullptr;
@@ -160,12 +168,12 @@ bool LocalStore::open(const std::string& folder) {
   std::string error;
   OpenResult r = tryOpen(error);
   if (r == OpenResult::Corrupt) {
-    log("[Storage] database " + path_ + " is damaged (" + error + ")");
+    log("[Storage] database " + path_ + " is damaged (" + oneLine(error) + ")");
     moveAside();
     r = tryOpen(error);
   }
   if (r != OpenResult::Ok) {
-    log("[Storage] cannot open " + path_ + " (" + error + "); records are kept in memory only");
+    log("[Storage] cannot open " + path_ + " (" + oneLine(error) + "); records are kept in memory only");
     return false;
   }
   return true;
