@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -20,6 +21,9 @@ namespace {
 constexpr int kFirstChannels = 8;
 
 double now() { return Loop::current().nowMs(); }
+// For endings, which may come while the application shuts down and its loop
+// is gone: never make a new loop then.
+double nowIfLoop(double otherwise) { return Loop::exists() ? Loop::current().nowMs() : otherwise; }
 
 class Channel;
 
@@ -77,7 +81,7 @@ class Channel final : public SoundChannel, public std::enable_shared_from_this<C
     finish("stopped");
   }
   bool playing() const override { return playing_; }
-  double position() const override { return playing_ ? positionAt(now()) : endPosition_; }
+  double position() const override { return playing_ ? positionAt(nowIfLoop(beganAt_)) : endPosition_; }
   SoundTransform soundTransform() const override { return transform_; }
   void setSoundTransform(const SoundTransform& t) override {
     transform_ = t;
@@ -142,11 +146,11 @@ class Channel final : public SoundChannel, public std::enable_shared_from_this<C
   }
 
   void finish(const char* reason) {
-    double t = now();
+    double t = nowIfLoop(beganAt_);
     endPosition_ = positionAt(t);
     playing_ = false;
     mixerPlaying_ = false;
-    if (hasTimer_) Loop::current().clearTimer(timer_);
+    if (hasTimer_ && Loop::exists()) Loop::current().clearTimer(timer_);
     hasTimer_ = false;
     if (auto core = core_.lock()) {
       core->sounds.ended(logId_, t, reason);
@@ -317,9 +321,11 @@ std::unique_ptr<SoundSystem>& slot() {
 
 SoundSystem& sound() {
   auto& s = slot();
-  if (!s)
+  if (!s) {
     s = std::make_unique<MixerSoundSystem>(Loop::current().headless() ? MixerSoundSystem::Output::Virtual
                                                                      : MixerSoundSystem::Output::Device);
+    if (const char* path = std::getenv("OVRILLA_SOUND_LOG"); path && *path) s->soundLog().setFile(path);
+  }
   return *s;
 }
 

@@ -56,7 +56,8 @@ class SoundSystem {
 };
 
 // The sound system in use. Created on first call for the current loop: real
-// output with a window, silent output in virtual time when headless.
+// output with a window, silent output in virtual time when headless. When
+// OVRILLA_SOUND_LOG names a file, the sound log is written there.
 SoundSystem& sound();
 void setSoundSystem(std::unique_ptr<SoundSystem> system);
 
