@@ -285,6 +285,27 @@ TEST_F(SoundTest, DeviceChannelsEndWhenTheMixerIsDone) {
   EXPECT_EQ(device.soundLog().entries()[1].reason, "stopped");
 }
 
+TEST_F(SoundTest, DeviceWithoutAudioOutputPlaysSilentlyInTime) {
+  sound_.reset();
+  const char* saved = std::getenv("SDL_AUDIODRIVER");
+  const std::string savedValue = saved ? saved : "";
+  ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  {
+    MixerSoundSystem device(MixerSoundSystem::Output::Device);
+    EXPECT_TRUE(device.ready());
+    EXPECT_EQ(device.output(), MixerSoundSystem::Output::Virtual);
+    auto ch = device.play("btns.wav");
+    at(499);
+    EXPECT_TRUE(ch->playing());
+    at(500);
+    EXPECT_FALSE(ch->playing());
+  }
+  if (saved)
+    ::setenv("SDL_AUDIODRIVER", savedValue.c_str(), 1);
+  else
+    ::unsetenv("SDL_AUDIODRIVER");
+}
+
 TEST(SoundAssetPath, AddsTheOggExtensionOnlyWhenMissing) {
   const std::pair<const char*, const char*> cases[] = {
       {"bg1", "sounds/bg1.ogg"},

@@ -195,8 +195,12 @@ bool MixerSoundSystem::Core::openMixer() {
   if (!SDL_WasInit(SDL_INIT_AUDIO)) {
     // Headless runs only decode: never reach for a real device.
     if (output == Output::Virtual) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      log(std::string("[Sound] audio unavailable: ") + SDL_GetError() + "; sounds are silent");
+    int rc = SDL_InitSubSystem(SDL_INIT_AUDIO);
+#if SDL_VERSION_ATLEAST(2, 24, 0)
+    if (output == Output::Virtual) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+#endif
+    if (rc != 0) {
+      log(std::string("[Sound] audio unavailable: ") + SDL_GetError());
       return false;
     }
     ownsAudioSubsystem = true;
@@ -204,7 +208,7 @@ bool MixerSoundSystem::Core::openMixer() {
   if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
     log(std::string("[Sound] no OGG decoder: ") + Mix_GetError());
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    log(std::string("[Sound] cannot open the mixer: ") + Mix_GetError() + "; sounds are silent");
+    log(std::string("[Sound] cannot open the mixer: ") + Mix_GetError());
     Mix_Quit();
     if (ownsAudioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     ownsAudioSubsystem = false;
@@ -214,7 +218,8 @@ bool MixerSoundSystem::Core::openMixer() {
   int outChannels = 2;
   Mix_QuerySpec(&freq, &format, &outChannels);
   bytesPerFrame = std::max(1, outChannels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8));
-  Mix_AllocateChannels(kFirstChannels);
+  // The mixer is shared: never take channels away from another user.
+  if (Mix_AllocateChannels(-1) < kFirstChannels) Mix_AllocateChannels(kFirstChannels);
   open = true;
   return true;
 }
@@ -268,9 +273,16 @@ void MixerSoundSystem::Core::poll() {
 }
 
 MixerSoundSystem::MixerSoundSystem(Output output) : core_(std::make_shared<Core>(output)) {
-  core_->openMixer();
+  if (!core_->openMixer() && output == Output::Device) {
+    // No sound card: keep decoding on the dummy driver so that channels
+    // still last as long as their sounds.
+    log("[Sound] no audio output; sounds play silently");
+    core_->output = Output::Virtual;
+    core_->openMixer();
+  }
+  if (!core_->open) log("[Sound] no mixer; every sound ends as it starts");
   core_->slots.resize(kFirstChannels);
-  if (core_->open && output == Output::Device) {
+  if (core_->open && core_->output == Output::Device) {
     core_->pollLoop = &Loop::current();
     std::weak_ptr<Core> weak = core_;
     core_->pollerId = core_->pollLoop->addPoller([weak] {

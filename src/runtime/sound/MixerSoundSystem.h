@@ -6,7 +6,8 @@
 // each channel ends after the sound's length in loop time, so runs on a
 // virtual clock stay deterministic. Channels are numbered like the mixer's;
 // when every channel is busy, more are allocated, so a new sound never cuts
-// one that is playing.
+// one that is playing. A device without audio output falls back to the
+// silent output.
 #include <memory>
 
 #include "runtime/sound/SoundSystem.h"
