@@ -1,0 +1,42 @@
+#pragma once
+// File access for the game: the three folders it may use and whole-file reads
+// and writes. Every write goes to a temporary file beside the target, is
+// flushed to disk and renamed into place, so a failed write (refused text,
+// full disk, killed process) leaves the old file as it was. Nothing here
+// throws; failures are logged with the "[Files]" prefix.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rt::files {
+
+using Bytes = std::vector<uint8_t>;
+
+// The application's private storage, the user's documents and home folders.
+std::string privateFolder();
+std::string documentsFolder();
+std::string homeFolder();
+
+// folder + "/" + name, without doubling the slash.
+std::string join(const std::string& folder, const std::string& name);
+
+// Creates the folder and its parents; true when it exists afterwards.
+bool ensureFolder(const std::string& path);
+bool fileExists(const std::string& path);
+
+// The whole file; none when it is missing or cannot be read.
+std::optional<Bytes> readFile(const std::string& path);
+
+// Replaces the file with bytes, creating its folder when needed.
+bool writeFileAtomic(const std::string& path, const Bytes& bytes);
+bool writeFileAtomic(const std::string& path, std::string_view bytes);
+
+// A text record file: a missing file reads as the empty text, one that cannot
+// be read or is not a whole record as none.
+std::optional<std::string> readTextRecord(const std::string& path);
+// Refuses a text over 65 535 bytes (logged; the old file stays).
+bool writeTextRecord(const std::string& path, std::string_view text);
+
+}  // namespace rt::files

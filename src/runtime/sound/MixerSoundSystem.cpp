@@ -1,0 +1,325 @@
+#include "runtime/sound/MixerSoundSystem.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "runtime/assets/Assets.h"
+#include "runtime/core/Guard.h"
+#include "runtime/core/Log.h"
+#include "runtime/core/Loop.h"
+#include "runtime/sound/SoundLog.h"
+
+namespace rt {
+namespace {
+
+constexpr int kFirstChannels = 8;
+
+double now() { return Loop::current().nowMs(); }
+// For endings, which may come while the application shuts down and its loop
+// is gone: never make a new loop then.
+double nowIfLoop(double otherwise) { return Loop::exists() ? Loop::current().nowMs() : otherwise; }
+
+class Channel;
+
+}  // namespace
+
+struct MixerSoundSystem::Core {
+  struct Decoded {
+    Mix_Chunk* chunk = nullptr;  // null: the asset could not be decoded
+    double lengthMs = 0;
+  };
+
+  Output output;
+  bool open = false;
+  bool ownsAudioSubsystem = false;
+  int freq = 44100;
+  int bytesPerFrame = 4;
+  std::map<std::string, Decoded> decoded;
+  // Tails of decoded sounds for plays that start past 0; they point into
+  // the decoded buffers, so they are freed first.
+  std::map<std::pair<std::string, uint32_t>, Mix_Chunk*> tails;
+  std::vector<std::shared_ptr<Channel>> slots;  // index = channel number; null when free
+  SoundLog sounds;
+  Loop* pollLoop = nullptr;
+  int pollerId = 0;
+
+  explicit Core(Output o) : output(o) {}
+  ~Core();
+
+  bool openMixer();
+  const Decoded& decode(const std::string& asset);
+  Mix_Chunk* tail(const std::string& asset, const Decoded& d, double startMs);
+  int freeSlot();
+  void poll();
+};
+
+namespace {
+
+class Channel final : public SoundChannel, public std::enable_shared_from_this<Channel> {
+ public:
+  Channel(std::weak_ptr<MixerSoundSystem::Core> core, std::string asset, int ch, double startMs,
+          double segmentMs, int loops, SoundTransform t)
+      : core_(std::move(core)),
+        asset_(std::move(asset)),
+        ch_(ch),
+        startMs_(startMs),
+        segmentMs_(segmentMs),
+        loops_(loops),
+        transform_(t) {}
+
+  void stop() override {
+    if (!playing_) return;
+    auto core = core_.lock();
+    if (core && core->open && core->output == MixerSoundSystem::Output::Device && mixerPlaying_)
+      Mix_HaltChannel(ch_);
+    finish("stopped");
+  }
+  bool playing() const override { return playing_; }
+  double position() const override { return playing_ ? positionAt(nowIfLoop(beganAt_)) : endPosition_; }
+  SoundTransform soundTransform() const override { return transform_; }
+  void setSoundTransform(const SoundTransform& t) override {
+    transform_ = t;
+    if (playing_ && mixerPlaying_) applyTransform();
+  }
+  int channel() const override { return ch_; }
+  const std::string& asset() const override { return asset_; }
+
+  double totalMs() const { return segmentMs_ * loops_; }
+
+  void begin(Mix_Chunk* chunk) {
+    auto core = core_.lock();
+    beganAt_ = now();
+    playing_ = true;
+    logId_ = core->sounds.started(asset_, ch_, loops_, transform_.volume, beganAt_);
+    bool device = core->open && core->output == MixerSoundSystem::Output::Device;
+    if (device && chunk && totalMs() > 0) {
+      applyTransform();
+      if (Mix_PlayChannel(ch_, chunk, loops_ - 1) == ch_) {
+        mixerPlaying_ = true;
+        return;
+      }
+      log(std::string("[Sound] cannot play ") + asset_ + ": " + Mix_GetError());
+    }
+    // Virtual time, or nothing to hear: end after the sound's length.
+    std::weak_ptr<Channel> weak = weak_from_this();
+    timer_ = Loop::current().setTimeout(totalMs(), [weak] {
+      if (auto self = weak.lock()) self->complete();
+    });
+    hasTimer_ = true;
+  }
+
+  // The mixer finished the channel on its own.
+  void mixerDone() {
+    if (playing_) complete();
+  }
+  bool mixerPlaying() const { return mixerPlaying_; }
+
+ private:
+  double positionAt(double t) const {
+    double elapsed = std::max(0.0, t - beganAt_);
+    if (segmentMs_ <= 0) return startMs_;
+    if (elapsed >= totalMs()) return startMs_ + segmentMs_;
+    return startMs_ + std::fmod(elapsed, segmentMs_);
+  }
+
+  void applyTransform() {
+    double v = std::clamp(transform_.volume, 0.0, 1.0);
+    Mix_Volume(ch_, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
+    double pan = std::clamp(transform_.pan, -1.0, 1.0);
+    auto left = static_cast<Uint8>(std::lround(255 * (pan <= 0 ? 1.0 : 1.0 - pan)));
+    auto right = static_cast<Uint8>(std::lround(255 * (pan >= 0 ? 1.0 : 1.0 + pan)));
+    Mix_SetPanning(ch_, left, right);
+  }
+
+  void complete() {
+    finish("complete");
+    if (onComplete) {
+      auto fn = onComplete;
+      guard("sound complete", fn);
+    }
+  }
+
+  void finish(const char* reason) {
+    double t = nowIfLoop(beganAt_);
+    endPosition_ = positionAt(t);
+    playing_ = false;
+    mixerPlaying_ = false;
+    if (hasTimer_ && Loop::exists()) Loop::current().clearTimer(timer_);
+    hasTimer_ = false;
+    if (auto core = core_.lock()) {
+      core->sounds.ended(logId_, t, reason);
+      // Last: this may drop the system's reference to us.
+      if (ch_ >= 0 && ch_ < static_cast<int>(core->slots.size()) && core->slots[ch_].get() == this)
+        core->slots[ch_].reset();
+    }
+  }
+
+  std::weak_ptr<MixerSoundSystem::Core> core_;
+  std::string asset_;
+  int ch_;
+  double startMs_;
+  double segmentMs_;
+  int loops_;
+  SoundTransform transform_;
+  double beganAt_ = 0;
+  double endPosition_ = 0;
+  bool playing_ = false;
+  bool mixerPlaying_ = false;
+  bool hasTimer_ = false;
+  Scheduler::Id timer_ = 0;
+  uint64_t logId_ = 0;
+};
+
+}  // namespace
+
+
+MixerSoundSystem::Core::~Core() {
+  if (pollerId && Loop::exists() && &Loop::current() == pollLoop) pollLoop->removePoller(pollerId);
+  if (!open) return;
+  Mix_HaltChannel(-1);
+  for (auto& [key, chunk] : tails) Mix_FreeChunk(chunk);
+  for (auto& [name, d] : decoded)
+    if (d.chunk) Mix_FreeChunk(d.chunk);
+  Mix_CloseAudio();
+  Mix_Quit();
+  if (ownsAudioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool MixerSoundSystem::Core::openMixer() {
+  if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+    // Headless runs only decode: never reach for a real device.
+    if (output == Output::Virtual) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    int rc = SDL_InitSubSystem(SDL_INIT_AUDIO);
+#if SDL_VERSION_ATLEAST(2, 24, 0)
+    if (output == Output::Virtual) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+#endif
+    if (rc != 0) {
+      log(std::string("[Sound] audio unavailable: ") + SDL_GetError());
+      return false;
+    }
+    ownsAudioSubsystem = true;
+  }
+  if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
+    log(std::string("[Sound] no OGG decoder: ") + Mix_GetError());
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    log(std::string("[Sound] cannot open the mixer: ") + Mix_GetError());
+    Mix_Quit();
+    if (ownsAudioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    ownsAudioSubsystem = false;
+    return false;
+  }
+  Uint16 format = 0;
+  int outChannels = 2;
+  Mix_QuerySpec(&freq, &format, &outChannels);
+  bytesPerFrame = std::max(1, outChannels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8));
+  // The mixer is shared: never take channels away from another user.
+  if (Mix_AllocateChannels(-1) < kFirstChannels) Mix_AllocateChannels(kFirstChannels);
+  open = true;
+  return true;
+}
+
+const MixerSoundSystem::Core::Decoded& MixerSoundSystem::Core::decode(const std::string& asset) {
+  auto it = decoded.find(asset);
+  if (it != decoded.end()) return it->second;
+  Decoded d;
+  if (open) {
+    if (auto bytes = assets::read(soundAssetPath(asset))) {
+      SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+      d.chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+      if (d.chunk)
+        d.lengthMs = 1000.0 * d.chunk->alen / (double(freq) * bytesPerFrame);
+      else
+        log("[Sound] cannot decode " + soundAssetPath(asset) + ": " + Mix_GetError());
+    }
+  }
+  return decoded.emplace(asset, d).first->second;
+}
+
+Mix_Chunk* MixerSoundSystem::Core::tail(const std::string& asset, const Decoded& d, double startMs) {
+  if (!d.chunk || startMs <= 0) return d.chunk;
+  auto frames = static_cast<uint64_t>(startMs * freq / 1000.0);
+  uint64_t offset = frames * static_cast<uint64_t>(bytesPerFrame);
+  if (offset >= d.chunk->alen) return nullptr;
+  auto key = std::make_pair(asset, static_cast<uint32_t>(offset));
+  auto it = tails.find(key);
+  if (it != tails.end()) return it->second;
+  Mix_Chunk* c = Mix_QuickLoad_RAW(d.chunk->abuf + offset, static_cast<Uint32>(d.chunk->alen - offset));
+  if (c) c->volume = d.chunk->volume;
+  tails[key] = c;
+  return c;
+}
+
+int MixerSoundSystem::Core::freeSlot() {
+  for (size_t i = 0; i < slots.size(); ++i)
+    if (!slots[i]) return static_cast<int>(i);
+  int first = static_cast<int>(slots.size());
+  size_t grown = std::max<size_t>(kFirstChannels, slots.size() * 2);
+  slots.resize(grown);
+  if (open && Mix_AllocateChannels(-1) < static_cast<int>(grown)) Mix_AllocateChannels(static_cast<int>(grown));
+  return first;
+}
+
+void MixerSoundSystem::Core::poll() {
+  // Copy: completing a channel frees its slot and may start other sounds.
+  auto active = slots;
+  for (auto& ch : active)
+    if (ch && ch->mixerPlaying() && !Mix_Playing(ch->channel())) ch->mixerDone();
+}
+
+MixerSoundSystem::MixerSoundSystem(Output output) : core_(std::make_shared<Core>(output)) {
+  if (!core_->openMixer() && output == Output::Device) {
+    // No sound card: keep decoding on the dummy driver so that channels
+    // still last as long as their sounds.
+    log("[Sound] no audio output; sounds play silently");
+    core_->output = Output::Virtual;
+    core_->openMixer();
+  }
+  if (!core_->open) log("[Sound] no mixer; every sound ends as it starts");
+  core_->slots.resize(kFirstChannels);
+  if (core_->open && core_->output == Output::Device) {
+    core_->pollLoop = &Loop::current();
+    std::weak_ptr<Core> weak = core_;
+    core_->pollerId = core_->pollLoop->addPoller([weak] {
+      if (auto core = weak.lock()) core->poll();
+    });
+  }
+}
+
+MixerSoundSystem::~MixerSoundSystem() {
+  stopAll();
+  core_.reset();
+}
+
+bool MixerSoundSystem::ready() const { return core_->open; }
+MixerSoundSystem::Output MixerSoundSystem::output() const { return core_->output; }
+int MixerSoundSystem::allocatedChannels() const { return static_cast<int>(core_->slots.size()); }
+SoundLog& MixerSoundSystem::soundLog() { return core_->sounds; }
+
+double MixerSoundSystem::lengthMs(const std::string& asset) { return core_->decode(asset).lengthMs; }
+
+SoundChannelPtr MixerSoundSystem::play(const std::string& asset, double startMs, int loops,
+                                       SoundTransform transform) {
+  const auto& d = core_->decode(asset);
+  loops = std::max(1, loops);
+  startMs = std::max(0.0, startMs);
+  double segment = std::max(0.0, d.lengthMs - startMs);
+  Mix_Chunk* chunk = core_->tail(asset, d, startMs);
+  int ch = core_->freeSlot();
+  auto channel = std::make_shared<Channel>(core_, asset, ch, startMs, segment, loops, transform);
+  core_->slots[ch] = channel;
+  channel->begin(chunk);
+  return channel;
+}
+
+void MixerSoundSystem::stopAll() {
+  auto active = core_->slots;
+  for (auto& ch : active)
+    if (ch) ch->stop();
+}
+
+}  // namespace rt

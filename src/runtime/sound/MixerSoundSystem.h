@@ -1,0 +1,43 @@
+#pragma once
+// The sound system on SDL2_mixer. Sounds are decoded once from their asset
+// bytes and cached. With Output::Device they play on the audio device and a
+// channel ends when the mixer finishes it. With Output::Virtual (headless)
+// nothing is heard: the mixer runs on SDL's dummy driver only to decode, and
+// each channel ends after the sound's length in loop time, so runs on a
+// virtual clock stay deterministic. Channels are numbered like the mixer's;
+// when every channel is busy, more are allocated, so a new sound never cuts
+// one that is playing. A device without audio output falls back to the
+// silent output.
+#include <memory>
+
+#include "runtime/sound/SoundSystem.h"
+
+namespace rt {
+
+class MixerSoundSystem final : public SoundSystem {
+ public:
+  enum class Output { Device, Virtual };
+
+  explicit MixerSoundSystem(Output output);
+  ~MixerSoundSystem() override;
+
+  // False when the mixer could not be opened: sounds then end at once.
+  bool ready() const;
+  Output output() const;
+
+  SoundChannelPtr play(const std::string& asset, double startMs = 0, int loops = 0,
+                       SoundTransform transform = {}) override;
+  void stopAll() override;
+  double lengthMs(const std::string& asset) override;
+  SoundLog& soundLog() override;
+
+  // Channels the mixer has now (grows as needed).
+  int allocatedChannels() const;
+
+  struct Core;
+
+ private:
+  std::shared_ptr<Core> core_;
+};
+
+}  // namespace rt

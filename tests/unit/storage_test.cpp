@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runtime/core/Log.h"
+#include "runtime/storage/LocalStore.h"
+#include "runtime/storage/ValueCodec.h"
+
+namespace fs = std::filesystem;
+using rt::LocalStore;
+using rt::Record;
+using rt::StoredBytes;
+using rt::StoredList;
+using rt::StoredMap;
+using rt::StoredValue;
+
+namespace {
+
+class StorageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "ovrilla-store-XXXXXX").string();
+    dir_ = ::mkdtemp(tmpl.data());
+    sink_ = rt::addLogSink([this](std::string_view l) { log_.emplace_back(l); });
+  }
+  void TearDown() override {
+    rt::removeLogSink(sink_);
+    fs::remove_all(dir_);
+  }
+  bool logged(const std::string& part) const {
+    for (const auto& l : log_)
+      if (l.find(part) != std::string::npos) return true;
+    return false;
+  }
+  std::string dbPath() const { return dir_ + "/" + LocalStore::kFileName; }
+
+  std::string dir_;
+  std::vector<std::string> log_;
+  int sink_ = 0;
+};
+
+// One value of every kind, nested kinds included, with the edge values that a
+// careless encoding loses (sign of zero, extremes, embedded zero bytes).
+Record everyKind() {
+  Record r;
+  r["none"] = StoredValue();
+  r["false"] = false;
+  r["true"] = true;
+  r["zero"] = 0;
+  r["minInt"] = std::numeric_limits<int64_t>::min();
+  r["maxInt"] = std::numeric_limits<int64_t>::max();
+  r["negZero"] = -0.0;
+  r["real"] = 0.1;
+  r["huge"] = 1e308;
+  r["inf"] = std::numeric_limits<double>::infinity();
+  r["emptyText"] = "";
+  r["text"] = "\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A / \xE4\xB8\xAD\xE6\x96\x87";
+  r["textWithZero"] = std::string("a\0b", 3);
+  r["emptyList"] = StoredList{};
+  r["list"] = StoredList{1, "two", 3.5, StoredValue(), StoredList{false}};
+  r["emptyMap"] = StoredMap{};
+  r["map"] = StoredMap{{"int_agree", 1}, {"str_country", StoredValue()}, {"inner", StoredMap{{"k", "v"}}}};
+  r["bytes"] = StoredBytes{0x89, 'P', 'N', 'G', 0x00, 0xFF};
+  r["emptyBytes"] = StoredBytes{};
+  r[""] = "empty key";
+  return r;
+}
+
+TEST_F(StorageTest, EveryValueKindSurvivesAReopen) {
+  const Record written = everyKind();
+  {
+    LocalStore store;
+    ASSERT_TRUE(store.open(dir_));
+    store.set("pubEU", written);
+    ASSERT_TRUE(store.flush("pubEU"));
+  }
+  LocalStore store;
+  ASSERT_TRUE(store.open(dir_));
+  Record back = store.get("pubEU");
+  ASSERT_EQ(back.size(), written.size());
+  for (const auto& [key, value] : written) {
+    SCOPED_TRACE(key);
+    ASSERT_TRUE(back.count(key));
+    EXPECT_EQ(back[key].type(), value.type());
+    EXPECT_EQ(back[key], value);
+  }
+  EXPECT_TRUE(std::signbit(*back["negZero"].get<double>()));
+}
+
+TEST_F(StorageTest, OnlyFlushedRecordsReachTheDisk) {
+  {
+    LocalStore store;
+    ASSERT_TRUE(store.open(dir_));
+    store.setValue("localization", "loc", "EN");
+    store.setValue("PromVista_data", "UDID", "abc");
+    ASSERT_TRUE(store.flush("localization"));
+    store.setValue("localization", "loc", "DE");  // changed after the flush, never written
+    store.set("gone", Record{{"x", 1}});
+    ASSERT_TRUE(store.flush("gone"));
+    ASSERT_TRUE(store.remove("gone"));
+  }
+  LocalStore store;
+  ASSERT_TRUE(store.open(dir_));
+  EXPECT_EQ(store.get("localization"), (Record{{"loc", "EN"}}));
+  EXPECT_FALSE(store.has("PromVista_data"));
+  EXPECT_FALSE(store.has("gone"));
+  EXPECT_TRUE(store.get("never").empty());
+}
+
+TEST_F(StorageTest, DamagedDatabaseIsMovedAsideAndReplaced) {
+  struct Case {
+    const char* name;
+    void (*damage)(const std::string& path);
+  };
+  const Case cases[] = {
+      {"not a database",
+       [](const std::string& path) { std::ofstream(path, std::ios::binary) << std::string(8192, 'Z'); }},
+      {"pages overwritten",
+       [](const std::string& path) {
+         std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+         f.seekp(4096 + 8);  // inside the first table page, past the file header
+         f << std::string(3000, '\xA5');
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    {
+      LocalStore store;
+      ASSERT_TRUE(store.open(dir_));
+      StoredList many;
+      for (int i = 0; i < 2000; ++i) many.push_back(i);
+      store.set("big", Record{{"list", many}});
+      ASSERT_TRUE(store.flush("big"));
+    }
+    // Fold the journal into the main file so the damage hits the real pages.
+    fs::remove(dbPath() + "-wal");
+    fs::remove(dbPath() + "-shm");
+    c.damage(dbPath());
+    const auto damagedSize = fs::file_size(dbPath());
+    log_.clear();
+
+    LocalStore store;
+    EXPECT_TRUE(store.open(dir_));
+    EXPECT_TRUE(logged("[Storage]"));
+    std::vector<fs::path> aside;
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (auto name = e.path().filename().string(); name.find(".corrupt-") != std::string::npos &&
+                                                     !name.ends_with("-wal") && !name.ends_with("-shm"))
+        aside.push_back(e.path());
+    ASSERT_EQ(aside.size(), 1u) << "the damaged file is kept for inspection";
+    EXPECT_EQ(fs::file_size(aside[0]), damagedSize);
+
+    // The fresh store works and keeps what is written to it.
+    store.setValue("localization", "loc", "FR");
+    ASSERT_TRUE(store.flush("localization"));
+    store.close();
+    LocalStore again;
+    ASSERT_TRUE(again.open(dir_));
+    EXPECT_EQ(again.get("localization"), (Record{{"loc", "FR"}}));
+  }
+}
+
+TEST_F(StorageTest, UnusableFolderKeepsRecordsInMemory) {
+  std::ofstream(dir_ + "/file") << "x";
+  LocalStore store;
+  EXPECT_FALSE(store.open(dir_ + "/file/sub"));
+  EXPECT_TRUE(logged("[Storage]"));
+  store.setValue("r", "k", 5);
+  EXPECT_FALSE(store.flush("r"));
+  EXPECT_EQ(store.get("r"), (Record{{"k", 5}}));
+}
+
+TEST(StorageCodec, RefusesEveryCutOrDamagedBlob) {
+  const StoredBytes blob = rt::storage::encodeRecord(everyKind());
+  ASSERT_EQ(rt::storage::decodeRecord(blob.data(), blob.size()), everyKind());
+  for (size_t n = 0; n < blob.size(); ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_FALSE(rt::storage::decodeRecord(blob.data(), n).has_value());
+  }
+  StoredBytes longer = blob;
+  longer.push_back(0);
+  EXPECT_FALSE(rt::storage::decodeRecord(longer.data(), longer.size()).has_value());
+
+  // A count claiming four billion entries must not be believed.
+  const StoredBytes hugeCount = {1, 0xFF, 0xFF, 0xFF, 0xFF};
+  EXPECT_FALSE(rt::storage::decodeRecord(hugeCount.data(), hugeCount.size()).has_value());
+  // Nesting deeper than any record of ours is refused, not followed to a crash.
+  StoredBytes deep = {1, 1, 0, 0, 0, 1, 0, 0, 0, 'k'};
+  for (int i = 0; i < 100000; ++i) deep.insert(deep.end(), {5, 1, 0, 0, 0});
+  EXPECT_FALSE(rt::storage::decodeRecord(deep.data(), deep.size()).has_value());
+}
+
+// Every field of a record written by the child carries its generation, so a
+// record read back is whole only if all of them agree.
+Record generation(int64_t gen) {
+  Record r;
+  r["gen"] = gen;
+  r["blob"] = StoredBytes(300000, static_cast<uint8_t>(gen & 0xFF));
+  r["text"] = std::string(20000, static_cast<char>('a' + gen % 26));
+  r["list"] = StoredList(500, StoredValue(gen));
+  r["genAgain"] = gen;
+  return r;
+}
+
+TEST_F(StorageTest, KillDuringFlushLeavesTheRecordWhole) {
+  std::mt19937 rng(12345);
+  int64_t lastSeen = 0;
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      rt::setLogToStderr(false);
+      LocalStore store;
+      if (!store.open(dir_)) ::_exit(2);
+      const Record current = store.get("game");
+      int64_t gen = current.count("gen") ? *current.at("gen").get<int64_t>() : 0;
+      for (;;) {
+        store.set("game", generation(++gen));
+        store.flush("game");
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20 + rng() % 120));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own";
+
+    LocalStore store;
+    ASSERT_TRUE(store.open(dir_));
+    EXPECT_FALSE(logged("damaged"));
+    if (!store.has("game")) {
+      EXPECT_EQ(lastSeen, 0) << "a record once written never vanishes";
+      continue;
+    }
+    const Record back = store.get("game");
+    ASSERT_TRUE(back.count("gen"));
+    const int64_t gen = *back.at("gen").get<int64_t>();
+    EXPECT_EQ(back, generation(gen));
+    EXPECT_GE(gen, lastSeen) << "a committed write is never lost";
+    lastSeen = gen;
+  }
+  EXPECT_GT(lastSeen, 0) << "the writer never finished a single flush";
+}
+
+}  // namespace
