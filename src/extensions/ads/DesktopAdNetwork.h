@@ -1,15 +1,17 @@
 #pragma once
 // The ad network on a desktop computer: every load fills with a test ad after
-// a short pause, shown full screen by the game's presenter (NullAdPresenter
-// when headless). No real network is contacted.
+// a short pause, shown full screen on the stage with a close button
+// (StageAdPresenter). No real network is contacted; every request is logged
+// with its flags.
 #include "extensions/ads/SimulatedAdNetwork.h"
+#include "extensions/ads/StageAdPresenter.h"
 
 namespace rt::ext {
 
 class DesktopAdNetwork final : public SimulatedAdNetwork {
  public:
   static constexpr double kLoadMs = 800;
-  explicit DesktopAdNetwork(std::shared_ptr<AdPresenter> presenter = std::make_shared<NullAdPresenter>())
+  explicit DesktopAdNetwork(std::shared_ptr<AdPresenter> presenter = std::make_shared<StageAdPresenter>())
       : SimulatedAdNetwork(std::move(presenter), AdBehaviour{}) {
     behaviour().latencyMs = kLoadMs;
   }
