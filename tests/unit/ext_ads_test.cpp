@@ -299,6 +299,27 @@ TEST(DesktopAdNetwork, ShowsATestAdOnTheStageUntilItsCloseButtonIsPressed) {
   EXPECT_FALSE(stage->getChildByName(StageAdPresenter::kAdName));
 }
 
+TEST(DesktopAdNetwork, HeadlessPresenterClosesTheAdAfterItsDelay) {
+  rt::Loop loop(true);
+  DesktopAdNetwork net(std::make_shared<NullAdPresenter>(500));
+  net.initialize("app");
+  std::vector<std::string> seen;
+  auto ad = net.createRewarded("unit");
+  ad->setListener([&](const AdEvent& e) { seen.push_back(word(e)); });
+  ad->load(AdRequest{});
+  loop.virtualClock()->advance(DesktopAdNetwork::kLoadMs);
+  loop.runPending();
+  ASSERT_TRUE(ad->show());
+  loop.virtualClock()->advance(499);
+  loop.runPending();
+  EXPECT_EQ(seen.back(), "rewarded:videoStarted");
+  loop.virtualClock()->advance(1);
+  loop.runPending();
+  loop.runPending();
+  EXPECT_EQ(seen, (Words{"rewarded:loaded", "rewarded:opened", "rewarded:videoStarted", "rewarded:rewarded(1 reward)",
+                         "rewarded:closed"}));
+}
+
 TEST(StageAdPresenter, WithoutAStageTheAdClosesByItself) {
   rt::Loop loop(true);
   StageAdPresenter presenter([] { return static_cast<rt::Stage*>(nullptr); });
