@@ -320,6 +320,20 @@ TEST(DesktopAdNetwork, HeadlessPresenterClosesTheAdAfterItsDelay) {
                          "rewarded:closed"}));
 }
 
+TEST(StageAdPresenter, ANewAdClosesTheOneStillUp) {
+  rt::Loop loop(true);
+  rt::Stage stage;
+  StageAdPresenter presenter([&] { return &stage; });
+  std::vector<std::string> closed;
+  presenter.showFullScreenAd("first", [&] { closed.push_back("first"); });
+  auto first = presenter.current();
+  presenter.showFullScreenAd("second", [&] { closed.push_back("second"); });
+  EXPECT_EQ(closed, std::vector<std::string>{"first"});
+  EXPECT_FALSE(first->stage());
+  ASSERT_EQ(stage.numChildren(), 1);
+  EXPECT_EQ(labelText(*presenter.current()->getChildByName("kind")), "second");
+}
+
 TEST(StageAdPresenter, WithoutAStageTheAdClosesByItself) {
   rt::Loop loop(true);
   StageAdPresenter presenter([] { return static_cast<rt::Stage*>(nullptr); });

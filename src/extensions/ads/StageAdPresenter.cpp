@@ -18,7 +18,7 @@ void StageAdPresenter::showFullScreenAd(const std::string& title, std::function<
     rt::Loop::current().setTimeout(kNoStageCloseMs, [fn = std::move(onClosed)] { rt::guard("test ad close", fn); });
     return;
   }
-  if (auto old = current_.lock()) old->removeFromParent();
+  close(*state_);
 
   const double w = stage->stageWidth(), h = stage->stageHeight();
   auto ad = std::make_shared<rt::Container>();
@@ -50,23 +50,28 @@ void StageAdPresenter::showFullScreenAd(const std::string& title, std::function<
   kind->setPosition(w / 2, h / 2 + 60);
   ad->addChild(kind);
 
-  auto close = makeButton(kCloseName, "X", 72, 72, 0xC03030);
-  close->setPosition(px + pw - 20, py + 20);
-  ad->addChild(close);
+  auto closeBtn = makeButton(kCloseName, "X", 72, 72, 0xC03030);
+  closeBtn->setPosition(px + pw - 20, py + 20);
+  ad->addChild(closeBtn);
 
-  auto fn = std::make_shared<std::function<void()>>(std::move(onClosed));
-  std::weak_ptr<rt::Container> weakAd = ad;
-  close->on(rt::events::CLICK, [weakAd, fn](rt::Event&) {
-    if (auto a = weakAd.lock()) a->removeFromParent();
-    if (!*fn) return;
-    auto once = std::move(*fn);
-    *fn = nullptr;
-    rt::guard("test ad close", once);
+  std::weak_ptr<State> weak = state_;
+  closeBtn->on(rt::events::CLICK, [weak](rt::Event&) {
+    if (auto state = weak.lock()) StageAdPresenter::close(*state);
   });
 
   stage->addChild(ad);
-  current_ = ad;
+  state_->ad = ad;
+  state_->onClosed = std::move(onClosed);
   rt::log("[AdNetwork] test ad \"" + title + "\" on screen");
+}
+
+void StageAdPresenter::close(State& state) {
+  if (auto ad = state.ad.lock()) ad->removeFromParent();
+  state.ad.reset();
+  if (!state.onClosed) return;
+  auto once = std::move(state.onClosed);
+  state.onClosed = nullptr;
+  rt::guard("test ad close", once);
 }
 
 }  // namespace rt::ext

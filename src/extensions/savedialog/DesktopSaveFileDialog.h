@@ -31,6 +31,8 @@ class DesktopSaveFileDialog final : public SaveFileDialog {
  public:
   explicit DesktopSaveFileDialog(DesktopSaveOptions options = {});
   ~DesktopSaveFileDialog() override;
+  DesktopSaveFileDialog(const DesktopSaveFileDialog&) = delete;
+  DesktopSaveFileDialog& operator=(const DesktopSaveFileDialog&) = delete;
 
   void save(std::vector<uint8_t> bytes, const std::string& proposedName, SaveCallback onAnswer = {}) override;
 
