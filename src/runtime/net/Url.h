@@ -1,0 +1,34 @@
+#pragma once
+// Building addresses and form bodies from outside input. Every value is
+// percent-encoded (RFC 3986 unreserved characters stay as they are), so a
+// game title or identifier can never change the shape of a request.
+//
+//   rt::net::withQuery(base + "/consent.php", {{"application_id", id}, {"os", "AND"}})
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace rt::net {
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+// Percent-encodes every byte except A-Z a-z 0-9 - . _ ~
+std::string urlEncode(std::string_view value);
+// Reverses urlEncode; "+" reads as a space (form bodies). Malformed escapes stay as written.
+std::string urlDecode(std::string_view value);
+
+// name=value pairs joined by "&", names and values encoded.
+std::string formEncode(const Fields& fields);
+
+// base followed by "?" (or "&" when base already has a query) and the
+// encoded fields; base itself is taken as written.
+std::string withQuery(std::string_view base, const Fields& fields);
+
+// The scheme of an address in lower case ("https"), empty when there is none.
+std::string schemeOf(std::string_view url);
+
+// The address with any user name and password removed, for logs.
+std::string withoutCredentials(std::string_view url);
+
+}  // namespace rt::net
