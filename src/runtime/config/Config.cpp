@@ -1,11 +1,13 @@
 #include "runtime/config/Config.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <optional>
 
 #include "runtime/config/AssetText.h"
 #include "runtime/core/Log.h"
 #include "runtime/json/Reader.h"
+#include "runtime/net/Url.h"
 
 namespace rt::config {
 
@@ -31,7 +33,7 @@ struct Entry {
 const Entry kEntries[] = {
     {"publisherBase", "OVRILLA_PUBLISHER_BASE", &Config::publisherBase, nullptr},
     {"promvistaBase", "OVRILLA_PROMVISTA_BASE", &Config::promvistaBase, nullptr},
-    {"promvistaKey", "OVRILLA_PROMVISTA_KEY", &Config::promvistaKey, nullptr},
+    {"promvistaKey", "OVRILLA_PROMVISTA_GAME_KEY", &Config::promvistaKey, nullptr},
     {"applicationId", "OVRILLA_APP_ID", &Config::applicationId, nullptr},
     {"admob.androidBanner", "OVRILLA_ADMOB_ANDROID_BANNER", nullptr, &AdMobIds::androidBanner},
     {"admob.androidInterstitial", "OVRILLA_ADMOB_ANDROID_INTERSTITIAL", nullptr, &AdMobIds::androidInterstitial},
@@ -39,7 +41,7 @@ const Entry kEntries[] = {
     {"admob.iosBanner", "OVRILLA_ADMOB_IOS_BANNER", nullptr, &AdMobIds::iosBanner},
     {"admob.iosInterstitial", "OVRILLA_ADMOB_IOS_INTERSTITIAL", nullptr, &AdMobIds::iosInterstitial},
     {"admob.iosRewarded", "OVRILLA_ADMOB_IOS_REWARDED", nullptr, &AdMobIds::iosRewarded},
-    {"admob.iosAppId", "OVRILLA_ADMOB_IOS_APP_ID", nullptr, &AdMobIds::iosAppId},
+    {"admob.iosAppId", "OVRILLA_ADMOB_APP_ID", nullptr, &AdMobIds::iosAppId},
 };
 constexpr const char* kTestDevicesVar = "OVRILLA_ADMOB_TEST_DEVICES";
 
@@ -65,10 +67,52 @@ Config load() {
   else
     rt::log(std::string(kLog) + " " + kFile + " not found under " + assetRoot() + "; using built-in values");
   c.overlayEnvironment([](const char* name) { return std::getenv(name); });
+  c.settle();
   return c;
 }
 
+bool isLoopbackHost(const std::string& url) {
+  auto start = url.find("://");
+  if (start == std::string::npos) return false;
+  start += 3;
+  auto end = url.find_first_of("/?#", start);
+  std::string host = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  if (auto at = host.rfind('@'); at != std::string::npos) host = host.substr(at + 1);
+  if (host.rfind("[::1]", 0) == 0) return true;
+  if (auto colon = host.rfind(':'); colon != std::string::npos) host = host.substr(0, colon);
+  return host == "127.0.0.1" || host == "localhost";
+}
+
+
+
 }  // namespace
+
+bool Config::acceptableBase(const std::string& url) {
+  std::string scheme = net::schemeOf(url);
+  if (scheme == "https") return url.size() > 8;
+  return scheme == "http" && isLoopbackHost(url);
+}
+
+void Config::settle() {
+  const Config d = defaults();
+  struct Base {
+    const char* name;
+    std::string Config::*field;
+    bool trailingSlash;
+  };
+  for (const Base& b : {Base{"publisherBase", &Config::publisherBase, false},
+                        Base{"promvistaBase", &Config::promvistaBase, true}}) {
+    std::string& v = this->*b.field;
+    if (!acceptableBase(v)) {
+      rt::log(std::string(kLog) + " " + b.name + " '" + v +
+              "' is not an HTTPS address (plain HTTP only on this machine); using the built-in value");
+      v = d.*b.field;
+    }
+    // The consent paths start with "/"; the promotion routes follow a "/".
+    if (b.trailingSlash && v.back() != '/') v += '/';
+    while (!b.trailingSlash && v.size() > 8 && v.back() == '/') v.pop_back();
+  }
+}
 
 Config Config::defaults() {
   Config c;

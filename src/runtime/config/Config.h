@@ -37,6 +37,11 @@ struct Config {
   bool overlayJson(const std::string& text, const std::string& source);
   // Overlays the environment variables that are set (getenv by default).
   void overlayEnvironment(const std::function<const char*(const char*)>& getenv);
+  // Refuses base addresses that are neither HTTPS nor plain HTTP on this
+  // machine (the test stand-ins), keeping the built-in value, and gives the
+  // promotion base its closing "/" and the consent base none.
+  void settle();
+  static bool acceptableBase(const std::string& url);
 };
 
 }  // namespace rt::config

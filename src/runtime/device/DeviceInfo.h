@@ -37,7 +37,7 @@ struct DeviceInfo {
   static void reset();
 };
 
-// Collects the facts of this machine (platform/DeviceInfoDesktop.cpp on desktops).
+// Collects the facts of this machine (DesktopDeviceInfo.cpp on desktops).
 DeviceInfo collectDeviceInfo();
 
 }  // namespace rt::device

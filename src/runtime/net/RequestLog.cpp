@@ -25,28 +25,32 @@ void RequestLog::setFile(const std::string& path) {
   fileBroken_ = false;
 }
 
-bool RequestLog::isSecretName(const std::string& name) {
-  std::string n(name);
-  std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  for (const char* word : {"secret", "password", "passwd", "token", "apikey", "api_key", "private"})
-    if (n.find(word) != std::string::npos) return true;
-  return n == "key" || n == "pass" || n == "pwd" ||
-         (n.size() > 3 && n.compare(n.size() - 3, 3, "key") == 0 && !std::isalpha((unsigned char)n[n.size() - 4]));
+bool RequestLog::isSecretName(const std::string& name) { return looksSecret(name); }
+
+bool RequestLog::webRequestSince(const std::string& urlPart, double sinceMs) const {
+  for (auto it = entries_.rbegin(); it != entries_.rend() && it->timeMs >= sinceMs; ++it)
+    if (it->url.find(urlPart) != std::string::npos) return true;
+  return false;
 }
 
 void RequestLog::record(const std::string& method, const std::string& url, const Fields& fields) {
-  std::string shown = withoutCredentials(url);
+  std::string shown = forLog(url);
+  double now = Loop::current().nowMs();
   json::Json redacted = json::Json::object();
+  Entry kept{now, method, shown, {}};
   std::string line = "[Web] " + method + " " + shown;
   for (size_t i = 0; i < fields.size(); ++i) {
     const auto& [name, value] = fields[i];
     std::string v = isSecretName(name) ? "***" : value;
     line += (i == 0 ? " fields: " : "&") + name + "=" + v;
     redacted[name] = v;
+    kept.fields.emplace_back(name, v);
   }
   rt::log(line);
+  entries_.push_back(std::move(kept));
+  if (entries_.size() > kKeep) entries_.pop_front();
   if (path_.empty()) return;
-  json::Json entry = {{"t", Loop::current().nowMs()}, {"method", method}, {"url", shown}};
+  json::Json entry = {{"t", now}, {"method", method}, {"url", shown}};
   if (!fields.empty()) entry["fields"] = redacted;
   std::ofstream out(path_, std::ios::app);
   out << json::write(entry) << '\n';

@@ -1,5 +1,6 @@
 #include "runtime/net/Url.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace rt::net {
@@ -90,6 +91,37 @@ std::string withoutCredentials(std::string_view url) {
   auto at = authority.rfind('@');
   if (at == std::string_view::npos) return std::string(url);
   return std::string(url.substr(0, start)) + std::string(url.substr(start + at + 1));
+}
+
+bool looksSecret(std::string_view name) {
+  std::string n(name);
+  std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  for (const char* word : {"secret", "password", "passwd", "token", "apikey", "api_key", "private"})
+    if (n.find(word) != std::string::npos) return true;
+  return n == "key" || n == "pass" || n == "pwd" ||
+         (n.size() > 3 && n.compare(n.size() - 3, 3, "key") == 0 && !std::isalpha((unsigned char)n[n.size() - 4]));
+}
+
+std::string forLog(std::string_view url) {
+  std::string clean = withoutCredentials(url);
+  auto q = clean.find('?');
+  if (q == std::string::npos) return clean;
+  auto hash = clean.find('#', q);
+  std::string out = clean.substr(0, q + 1);
+  std::string query = clean.substr(q + 1, hash == std::string::npos ? std::string::npos : hash - q - 1);
+  size_t start = 0;
+  while (start <= query.size()) {
+    size_t amp = query.find('&', start);
+    if (amp == std::string::npos) amp = query.size();
+    std::string part = query.substr(start, amp - start);
+    auto eq = part.find('=');
+    if (eq != std::string::npos && looksSecret(urlDecode(part.substr(0, eq)))) part = part.substr(0, eq + 1) + "***";
+    out += part;
+    if (amp < query.size()) out += '&';
+    start = amp + 1;
+  }
+  if (hash != std::string::npos) out += clean.substr(hash);
+  return out;
 }
 
 }  // namespace rt::net

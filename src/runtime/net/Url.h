@@ -28,7 +28,14 @@ std::string withQuery(std::string_view base, const Fields& fields);
 // The scheme of an address in lower case ("https"), empty when there is none.
 std::string schemeOf(std::string_view url);
 
-// The address with any user name and password removed, for logs.
+// The address with any user name and password removed.
 std::string withoutCredentials(std::string_view url);
+
+// True for field names such as "password", "api_key", "secret", "token".
+bool looksSecret(std::string_view name);
+
+// The address as logs show it: no credentials, and the values of query
+// fields whose names look secret written as "***".
+std::string forLog(std::string_view url);
 
 }  // namespace rt::net

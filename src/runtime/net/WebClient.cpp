@@ -72,7 +72,7 @@ RequestId WebClient::start(const std::string& method, const std::string& url, co
   auto t = std::make_unique<Transfer>();
   t->id = nextId_++;
   t->method = method;
-  t->url = withoutCredentials(url);
+  t->url = forLog(url);
   t->maxBytes = options.maxAnswerBytes;
   t->httpErrorsFail = options.httpErrorsFail;
   t->onAnswer = std::move(onAnswer);
@@ -173,7 +173,7 @@ void WebClient::finish(RequestId id, int curlCode) {
   Answer answer;
   answer.status = int(status);
   answer.contentType = type ? type : "";
-  answer.finalUrl = withoutCredentials(effective ? effective : t->url);
+  answer.finalUrl = effective ? withoutCredentials(effective) : std::string();
   curl_multi_remove_handle(multiOf(multi_), t->easy);
   curl_easy_cleanup(t->easy);
   t->easy = nullptr;

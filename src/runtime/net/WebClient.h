@@ -38,7 +38,7 @@ struct Failure {
 struct RequestOptions {
   long connectTimeoutMs = 10000;
   long totalTimeoutMs = 30000;
-  size_t maxAnswerBytes = size_t(16) << 20;
+  size_t maxAnswerBytes = size_t(8) << 20;  // larger answers fail
   int maxRedirects = 5;
   // A status of 400 or more is a failure (with the status) unless this is off.
   bool httpErrorsFail = true;
