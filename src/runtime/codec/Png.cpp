@@ -36,6 +36,14 @@ std::optional<Image> decodePng(std::span<const uint8_t> bytes, std::string* erro
     png_image_free(&png);
     return std::nullopt;
   }
+  png_image_free(&png);
+  // libpng stops after the last row; a file cut off before its end chunk is
+  // still a truncated download.
+  static const uint8_t kEnd[8] = {0, 0, 0, 0, 'I', 'E', 'N', 'D'};
+  if (std::search(bytes.begin(), bytes.end(), kEnd, kEnd + 8) == bytes.end()) {
+    fail(error, "broken PNG: data ends before the end chunk");
+    return std::nullopt;
+  }
   Image img(int(png.width), int(png.height));
   const uint8_t* p = rgba.data();
   for (auto& px : img.pixels) {
