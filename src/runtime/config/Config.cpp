@@ -71,26 +71,27 @@ Config load() {
   return c;
 }
 
-bool isLoopbackHost(const std::string& url) {
+// The host of an address without user, port or brackets; empty when none.
+std::string hostOf(const std::string& url) {
   auto start = url.find("://");
-  if (start == std::string::npos) return false;
+  if (start == std::string::npos) return {};
   start += 3;
   auto end = url.find_first_of("/?#", start);
   std::string host = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
   if (auto at = host.rfind('@'); at != std::string::npos) host = host.substr(at + 1);
-  if (host.rfind("[::1]", 0) == 0) return true;
+  if (!host.empty() && host.front() == '[') return host.substr(0, host.find(']') + 1);
   if (auto colon = host.rfind(':'); colon != std::string::npos) host = host.substr(0, colon);
-  return host == "127.0.0.1" || host == "localhost";
+  return host;
 }
-
-
 
 }  // namespace
 
 bool Config::acceptableBase(const std::string& url) {
   std::string scheme = net::schemeOf(url);
-  if (scheme == "https") return url.size() > 8;
-  return scheme == "http" && isLoopbackHost(url);
+  std::string host = hostOf(url);
+  if (host.empty()) return false;
+  if (scheme == "https") return true;
+  return scheme == "http" && (host == "127.0.0.1" || host == "localhost" || host == "[::1]");
 }
 
 void Config::settle() {
@@ -110,7 +111,7 @@ void Config::settle() {
     }
     // The consent paths start with "/"; the promotion routes follow a "/".
     if (b.trailingSlash && v.back() != '/') v += '/';
-    while (!b.trailingSlash && v.size() > 8 && v.back() == '/') v.pop_back();
+    while (!b.trailingSlash && v.back() == '/') v.pop_back();
   }
 }
 
