@@ -1,7 +1,7 @@
 #pragma once
 // The game's service addresses and account values. Built-in defaults are
-// overlaid by config/ovrilla.json and then by environment variables (see
-// docs/config.md), so tests point the game at the local stand-in servers.
+// overlaid by config/ovrilla.json and then by environment variables (listed
+// in config/README.md), so tests point the game at the local stand-in servers.
 // A broken file is logged and the defaults are used.
 //
 //   const auto& cfg = rt::config::Config::current();

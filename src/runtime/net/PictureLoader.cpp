@@ -14,7 +14,7 @@ PictureLoader& PictureLoader::instance() {
 PictureLoader::LoadId PictureLoader::fromUrl(const std::string& url, OnPicture onPicture, OnError onError,
                                              RequestOptions options) {
   LoadId id = nextId_++;
-  loads_[id] = Load{0, std::move(onPicture), std::move(onError), withoutCredentials(url)};
+  loads_[id] = Load{0, std::move(onPicture), std::move(onError), forLog(url)};
   RequestId request = WebClient::instance().get(
       url, [this, id](const Answer& a) { decode(id, a.body); }, [this, id](const Failure& f) { fail(id, f.reason); },
       options);
