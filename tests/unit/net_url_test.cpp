@@ -66,6 +66,23 @@ TEST(NetUrl, LogsNeverShowCredentialsOrSecretValues) {
   for (const char* plain : {"name", "monkey", "keyboard", "id_campaign", "udid"}) EXPECT_FALSE(looksSecret(plain)) << plain;
 }
 
+TEST(NetUrl, HostsAndLoopback) {
+  struct Case {
+    std::string url, host;
+    bool loopback;
+  };
+  const Case cases[] = {
+      {"http://127.0.0.1:8080/x", "127.0.0.1", true},     {"http://LocalHost/x", "localhost", true},
+      {"http://[::1]:9000/", "[::1]", true},              {"http://localhost@evil.com/", "evil.com", false},
+      {"http://127.0.0.1.evil.com/", "127.0.0.1.evil.com", false}, {"https://h.com?x=1", "h.com", false},
+      {"no-scheme/path", "", false},                      {"http://[::1/", "", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(hostOf(c.url), c.host) << c.url;
+    EXPECT_EQ(isLoopbackHost(hostOf(c.url)), c.loopback) << c.url;
+  }
+}
+
 TEST(NetUrl, SchemeIsReadCaseBlind) {
   EXPECT_EQ(schemeOf("HTTPS://h"), "https");
   EXPECT_EQ(schemeOf("market://details?id=x"), "market");

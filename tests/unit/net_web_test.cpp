@@ -273,6 +273,21 @@ TEST_F(WebFixture, NothingListeningIsAFailureNotACrash) {
   EXPECT_EQ(failure->status, 0);
 }
 
+TEST_F(WebFixture, HeadlessRunsReachOnlyThisMachine) {
+  auto& web = WebClient::instance();
+  std::vector<std::string> reasons;
+  auto keep = [&](const Failure& f) { reasons.push_back(f.reason); };
+  web.get("https://example.com/consent.php", [](const Answer&) {}, keep);
+  web.get("ftp://127.0.0.1/file", [](const Answer&) {}, keep);
+  auto closed = web.get("https://example.com/closed", [](const Answer&) {}, keep);
+  EXPECT_TRUE(web.pending(closed));
+  web.close(closed);
+  EXPECT_TRUE(reasons.empty()) << "failures arrive on the loop, not inside get()";
+  pumpUntil([] { return false; }, 20ms);
+  EXPECT_EQ(reasons, (std::vector<std::string>{"headless runs reach only this machine", "not a web address"}));
+  EXPECT_TRUE(RequestLog::instance().webRequestSince("example.com/consent.php", 0)) << "still recorded as made";
+}
+
 TEST_F(WebFixture, AClosedRequestsLateAnswerIsDropped) {
   auto& web = WebClient::instance();
   int lateCalls = 0;

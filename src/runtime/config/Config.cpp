@@ -71,27 +71,14 @@ Config load() {
   return c;
 }
 
-// The host of an address without user, port or brackets; empty when none.
-std::string hostOf(const std::string& url) {
-  auto start = url.find("://");
-  if (start == std::string::npos) return {};
-  start += 3;
-  auto end = url.find_first_of("/?#", start);
-  std::string host = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
-  if (auto at = host.rfind('@'); at != std::string::npos) host = host.substr(at + 1);
-  if (!host.empty() && host.front() == '[') return host.substr(0, host.find(']') + 1);
-  if (auto colon = host.rfind(':'); colon != std::string::npos) host = host.substr(0, colon);
-  return host;
-}
-
 }  // namespace
 
 bool Config::acceptableBase(const std::string& url) {
   std::string scheme = net::schemeOf(url);
-  std::string host = hostOf(url);
+  std::string host = net::hostOf(url);
   if (host.empty()) return false;
   if (scheme == "https") return true;
-  return scheme == "http" && (host == "127.0.0.1" || host == "localhost" || host == "[::1]");
+  return scheme == "http" && net::isLoopbackHost(host);
 }
 
 void Config::settle() {

@@ -28,6 +28,12 @@ std::string withQuery(std::string_view base, const Fields& fields);
 // The scheme of an address in lower case ("https"), empty when there is none.
 std::string schemeOf(std::string_view url);
 
+// The host of an address, lower case, without user, port or (for IPv6) with
+// its brackets: "[::1]"; empty when the address has none.
+std::string hostOf(std::string_view url);
+// True for 127.0.0.1, localhost and [::1].
+bool isLoopbackHost(std::string_view host);
+
 // The address with any user name and password removed.
 std::string withoutCredentials(std::string_view url);
 

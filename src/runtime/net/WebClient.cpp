@@ -77,18 +77,30 @@ RequestId WebClient::start(const std::string& method, const std::string& url, co
   t->httpErrorsFail = options.httpErrorsFail;
   t->onAnswer = std::move(onAnswer);
   t->onFailure = std::move(onFailure);
-  CURL* easy = t->easy = curl_easy_init();
   RequestId id = t->id;
+  // Headless runs are tests: they reach the stand-in servers on this machine
+  // and never the real ones, whatever the configuration says.
+  std::string refusal;
+  std::string scheme = schemeOf(url);
+  if (scheme != "http" && scheme != "https")
+    refusal = "not a web address";
+  else if (Loop::current().headless() && !isLoopbackHost(hostOf(url)))
+    refusal = "headless runs reach only this machine";
+  CURL* easy = refusal.empty() ? curl_easy_init() : nullptr;
   if (!easy || !multi_) {
+    if (refusal.empty()) refusal = "cannot start the request";
     // Report on the loop, never from inside get()/post().
     auto fail = t->onFailure;
-    Loop::current().post([fail, u = t->url] {
-      rt::log("[Web] cannot start a request to " + u);
-      if (fail) fail(Failure{"cannot start the request"});
+    refused_.insert(id);
+    Loop::current().post([this, id, fail, refusal, what = "[Web] " + method + " " + t->url] {
+      if (!refused_.erase(id)) return;  // closed meanwhile
+      rt::log(what + " failed: " + refusal);
+      if (fail) guard("web request failure", [&] { fail(Failure{refusal}); });
     });
     if (easy) curl_easy_cleanup(easy);
     return id;
   }
+  t->easy = easy;
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -114,6 +126,7 @@ RequestId WebClient::start(const std::string& method, const std::string& url, co
 }
 
 void WebClient::close(RequestId id) {
+  refused_.erase(id);
   auto it = transfers_.find(id);
   if (it == transfers_.end()) return;
   curl_multi_remove_handle(multiOf(multi_), it->second->easy);
@@ -123,10 +136,11 @@ void WebClient::close(RequestId id) {
 }
 
 void WebClient::closeAll() {
+  refused_.clear();
   while (!transfers_.empty()) close(transfers_.begin()->first);
 }
 
-bool WebClient::pending(RequestId id) const { return transfers_.count(id) > 0; }
+bool WebClient::pending(RequestId id) const { return transfers_.count(id) > 0 || refused_.count(id) > 0; }
 
 void WebClient::ensurePoller() {
   Loop& loop = Loop::current();

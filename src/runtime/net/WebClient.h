@@ -2,7 +2,8 @@
 // Web requests on libcurl's multi interface, driven by a poller on the main
 // loop: no threads, and every answer or failure arrives as a callback on the
 // loop, in whatever order the requests finish. A closed request never calls
-// back. Certificates are always verified; only http and https are spoken.
+// back. Certificates are always verified; only http and https are spoken. A
+// headless run (tests) reaches only this machine: other hosts fail at once.
 //
 //   auto& web = rt::net::WebClient::instance();
 //   auto id = web.get(url, [](const Answer& a) { use(a.body); },
@@ -13,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "runtime/net/Url.h"
@@ -79,6 +81,7 @@ class WebClient {
 
   void* multi_ = nullptr;  // CURLM*
   std::map<RequestId, std::unique_ptr<Transfer>> transfers_;
+  std::set<RequestId> refused_;  // failing on the next loop iteration
   RequestId nextId_ = 1;
   int pollerId_ = 0;
   const void* pollerLoop_ = nullptr;
