@@ -219,7 +219,8 @@ TEST_F(WebFixture, QueryValuesAndFormFieldsArriveIntact) {
   std::string echoed, posted;
   auto& web = WebClient::instance();
   web.get(withQuery(url("/echo"), {{"q", tricky}}), [&](const Answer& a) { echoed = a.body; });
-  web.post(url("/form"), {{"name", tricky}, {"password", "hunter2"}}, [&](const Answer& a) { posted = a.body; });
+  web.request({"POST", url("/form"), {{"name", tricky}, {"password", "hunter2"}}, {}},
+              [&](const Answer& a) { posted = a.body; });
   ASSERT_TRUE(pumpUntil([&] { return !echoed.empty() && !posted.empty(); }));
   EXPECT_EQ(echoed, tricky);
   EXPECT_EQ(posted, "POST|application/x-www-form-urlencoded|" + tricky + "|hunter2");
@@ -292,12 +293,13 @@ TEST_F(WebFixture, AClosedRequestsLateAnswerIsDropped) {
   auto& web = WebClient::instance();
   int lateCalls = 0;
   std::string later;
-  auto closed = web.get(
-      url("/wait?ms=100"), [&](const Answer&) { ++lateCalls; }, [&](const Failure&) { ++lateCalls; });
+  RequestHandle closed = web.request(
+      {"GET", url("/wait?ms=100"), {}, {}}, [&](const Answer&) { ++lateCalls; }, [&](const Failure&) { ++lateCalls; });
   pumpUntil([] { return false; }, 20ms);  // the request is on its way
-  web.close(closed);
-  EXPECT_FALSE(web.pending(closed));
-  web.close(closed);  // twice is harmless
+  EXPECT_TRUE(closed.pending());
+  closed.close();
+  EXPECT_FALSE(closed.pending());
+  closed.close();  // twice is harmless
   web.get(url("/wait?ms=300"), [&](const Answer& a) { later = a.body; });
   ASSERT_TRUE(pumpUntil([&] { return !later.empty(); }));
   EXPECT_EQ(lateCalls, 0);

@@ -66,6 +66,19 @@ RequestId WebClient::post(const std::string& url, const Fields& fields, OnAnswer
   return start("POST", url, fields, std::move(onAnswer), std::move(onFailure), options);
 }
 
+RequestHandle WebClient::request(const Request& r, OnAnswer onAnswer, OnFailure onFailure) {
+  std::string method = r.method == "POST" ? "POST" : "GET";
+  if (method != r.method) rt::log("[Web] unknown method '" + r.method + "'; sending GET");
+  return RequestHandle(start(method, r.url, method == "POST" ? r.fields : Fields{}, std::move(onAnswer),
+                             std::move(onFailure), r.options));
+}
+
+void RequestHandle::close() {
+  if (id_) WebClient::instance().close(id_);
+}
+
+bool RequestHandle::pending() const { return id_ && WebClient::instance().pending(id_); }
+
 RequestId WebClient::start(const std::string& method, const std::string& url, const Fields& fields,
                            OnAnswer onAnswer, OnFailure onFailure, const RequestOptions& options) {
   RequestLog::instance().record(method, url, fields);

@@ -49,6 +49,27 @@ struct RequestOptions {
 using OnAnswer = std::function<void(const Answer&)>;
 using OnFailure = std::function<void(const Failure&)>;
 
+// One request described in full: "GET" or "POST" (form fields as the body).
+struct Request {
+  std::string method = "GET";
+  std::string url;
+  Fields fields;
+  RequestOptions options;
+};
+
+// What a request() call hands back: closing it drops its callbacks.
+class RequestHandle {
+ public:
+  RequestHandle() = default;
+  explicit RequestHandle(RequestId id) : id_(id) {}
+  RequestId id() const { return id_; }
+  void close();
+  bool pending() const;
+
+ private:
+  RequestId id_ = 0;
+};
+
 class WebClient {
  public:
   static WebClient& instance();
@@ -61,6 +82,8 @@ class WebClient {
   // A form post (application/x-www-form-urlencoded).
   RequestId post(const std::string& url, const Fields& fields, OnAnswer onAnswer, OnFailure onFailure = {},
                  RequestOptions options = {});
+
+  RequestHandle request(const Request& request, OnAnswer onAnswer, OnFailure onFailure = {});
 
   // Stops the request; its callbacks are dropped. Unknown ids are ignored.
   void close(RequestId id);
