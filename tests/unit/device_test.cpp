@@ -140,6 +140,18 @@ TEST_F(AccelerometerFixture, IntervalAndStop) {
   EXPECT_FALSE(Accelerometer::isSupported());
 }
 
+TEST_F(AccelerometerFixture, ReadingsGoOnlyToListeningAccelerometersAndStayBounded) {
+  Accelerometer idle, listening;
+  listening.onUpdate([&](const AccelerometerReading& r) { got.push_back(r); });
+  for (size_t i = 0; i < Accelerometer::kMaxQueued + 10; ++i) Accelerometer::supply(double(i), 0, 0);
+  std::vector<AccelerometerReading> idleGot;
+  idle.onUpdate([&](const AccelerometerReading& r) { idleGot.push_back(r); });
+  advanceTo(Accelerometer::kDefaultIntervalMs);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_DOUBLE_EQ(got[0].x, 10) << "the oldest readings were dropped";
+  EXPECT_TRUE(idleGot.empty()) << "readings from before its handler are not replayed";
+}
+
 TEST(DeviceNativeRegistry, LookupByName) {
   struct Plugin : NativeFacility {
     bool isSupported() const override { return false; }

@@ -47,8 +47,14 @@ class Accelerometer {
   // Back to the device's own state (tests).
   static void resetSupplied();
 
-  // Called by the source (internal).
-  void queue(const AccelerometerReading& r) { queued_.push_back(r); }
+  // Called by the source (internal). Only an accelerometer with a handler
+  // keeps readings, and at most kMaxQueued of them (the oldest go first).
+  void queue(const AccelerometerReading& r) {
+    if (!handler_) return;
+    queued_.push_back(r);
+    if (queued_.size() > kMaxQueued) queued_.pop_front();
+  }
+  static constexpr size_t kMaxQueued = 256;
 
  private:
   void start();
