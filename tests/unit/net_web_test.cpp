@@ -129,7 +129,8 @@ struct LoopbackServer {
     req.body = data.substr(headEnd + 4, length);
     Response res{404, "text/plain", "no such page"};
     if (auto it = routes.find(req.path); it != routes.end()) res = it->second(req);
-    std::string out = "HTTP/1.1 " + std::to_string(res.status) + " X\r\nContent-Type: " + res.contentType +
+    std::string location = res.status / 100 == 3 ? "\r\nLocation: http://192.0.2.1:9/elsewhere" : "";
+    std::string out = "HTTP/1.1 " + std::to_string(res.status) + " X" + location + "\r\nContent-Type: " + res.contentType +
                       "\r\nContent-Length: " + std::to_string(res.body.size()) + "\r\nConnection: close\r\n\r\n" +
                       res.body;
     for (size_t sent = 0; sent < out.size();) {
@@ -163,6 +164,7 @@ struct WebFixture : ::testing::Test {
       auto f = LoopbackServer::fields(req.body);
       return Res{200, "text/plain", req.method + "|" + req.contentType + "|" + f["name"] + "|" + f["password"]};
     };
+    server.routes["/away"] = [](const Req&) { return Res{302, "text/plain", ""}; };
     server.routes["/huge"] = [](const Req&) { return Res{200, "text/plain", std::string(64 * 1024, 'x')}; };
     server.routes["/picture.png"] = [](const Req&) { return Res{200, "image/png", pngBytes(3, 2, 0xFF336699u)}; };
     server.routes["/truncated.png"] = [](const Req&) {
@@ -280,12 +282,15 @@ TEST_F(WebFixture, HeadlessRunsReachOnlyThisMachine) {
   auto keep = [&](const Failure& f) { reasons.push_back(f.reason); };
   web.get("https://example.com/consent.php", [](const Answer&) {}, keep);
   web.get("ftp://127.0.0.1/file", [](const Answer&) {}, keep);
+  web.get(url("/away"), [](const Answer&) {}, keep);  // redirects off this machine
   auto closed = web.get("https://example.com/closed", [](const Answer&) {}, keep);
   EXPECT_TRUE(web.pending(closed));
   web.close(closed);
   EXPECT_TRUE(reasons.empty()) << "failures arrive on the loop, not inside get()";
+  ASSERT_TRUE(pumpUntil([&] { return reasons.size() == 3; }));
   pumpUntil([] { return false; }, 20ms);
-  EXPECT_EQ(reasons, (std::vector<std::string>{"headless runs reach only this machine", "not a web address"}));
+  EXPECT_EQ(reasons, (std::vector<std::string>{"headless runs reach only this machine", "not a web address",
+                                               "headless runs reach only this machine"}));
   EXPECT_TRUE(RequestLog::instance().webRequestSince("example.com/consent.php", 0)) << "still recorded as made";
 }
 

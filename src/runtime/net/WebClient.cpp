@@ -1,6 +1,9 @@
 #include "runtime/net/WebClient.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <vector>
 
@@ -18,6 +21,7 @@ struct WebClient::Transfer {
   std::string body, contentType;
   size_t maxBytes = 0;
   bool tooLarge = false;
+  bool offMachine = false;  // a headless run tried to connect elsewhere
   bool httpErrorsFail = true;
   char error[CURL_ERROR_SIZE] = {};
   OnAnswer onAnswer;
@@ -35,6 +39,24 @@ size_t onData(char* data, size_t size, size_t count, void* user) {
   }
   t->body.append(data, n);
   return n;
+}
+
+// Headless runs open sockets only to this machine, also after redirects.
+curl_socket_t openLoopbackOnly(void* user, curlsocktype, curl_sockaddr* address) {
+  auto* t = static_cast<WebClient::Transfer*>(user);
+  bool loopback = false;
+  if (address->family == AF_INET) {
+    auto* in = reinterpret_cast<const sockaddr_in*>(&address->addr);
+    loopback = (ntohl(in->sin_addr.s_addr) >> 24) == 127;
+  } else if (address->family == AF_INET6) {
+    auto* in6 = reinterpret_cast<const sockaddr_in6*>(&address->addr);
+    loopback = IN6_IS_ADDR_LOOPBACK(&in6->sin6_addr);
+  }
+  if (!loopback) {
+    t->offMachine = true;
+    return CURL_SOCKET_BAD;
+  }
+  return ::socket(address->family, address->socktype, address->protocol);
 }
 
 CURLM* multiOf(void* p) { return static_cast<CURLM*>(p); }
@@ -131,6 +153,10 @@ RequestId WebClient::start(const std::string& method, const std::string& url, co
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->error);
   curl_easy_setopt(easy, CURLOPT_PRIVATE, t.get());
+  if (Loop::current().headless()) {
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, openLoopbackOnly);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, t.get());
+  }
   if (method == "POST") curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, formEncode(fields).c_str());
   curl_multi_add_handle(multiOf(multi_), easy);
   transfers_[id] = std::move(t);
@@ -210,6 +236,8 @@ void WebClient::finish(RequestId id, int curlCode) {
   if (t->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
     failure.tooLarge = true;
     failure.reason = "answer larger than " + std::to_string(t->maxBytes) + " bytes";
+  } else if (t->offMachine) {
+    failure.reason = "headless runs reach only this machine";
   } else if (code != CURLE_OK) {
     failure.timedOut = code == CURLE_OPERATION_TIMEDOUT;
     failure.reason = t->error[0] ? t->error : curl_easy_strerror(code);
