@@ -138,7 +138,8 @@ RequestId WebClient::start(const std::string& method, const std::string& url, co
   t->easy = easy;
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // A secure request never follows a redirect down to plain HTTP.
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, scheme == "https" ? "https" : "http,https");
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, long(options.maxRedirects));
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
