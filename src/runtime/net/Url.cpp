@@ -1,0 +1,146 @@
+#include "runtime/net/Url.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace rt::net {
+
+namespace {
+bool unreserved(unsigned char c) { return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+}  // namespace
+
+std::string urlEncode(std::string_view value) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(value.size() * 3);
+  for (unsigned char c : value) {
+    if (unreserved(c)) {
+      out += char(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+std::string urlDecode(std::string_view value) {
+  std::string out;
+  out.reserve(value.size());
+  for (size_t i = 0; i < value.size(); ++i) {
+    char c = value[i];
+    if (c == '+') {
+      out += ' ';
+    } else if (c == '%' && i + 2 < value.size() && hexValue(value[i + 1]) >= 0 && hexValue(value[i + 2]) >= 0) {
+      out += char(hexValue(value[i + 1]) * 16 + hexValue(value[i + 2]));
+      i += 2;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string formEncode(const Fields& fields) {
+  std::string out;
+  for (const auto& [name, value] : fields) {
+    if (!out.empty()) out += '&';
+    out += urlEncode(name);
+    out += '=';
+    out += urlEncode(value);
+  }
+  return out;
+}
+
+std::string withQuery(std::string_view base, const Fields& fields) {
+  std::string out(base);
+  if (fields.empty()) return out;
+  char joint = out.find('?') == std::string::npos ? '?' : '&';
+  if (!out.empty() && (out.back() == '?' || out.back() == '&')) joint = 0;
+  if (joint) out += joint;
+  out += formEncode(fields);
+  return out;
+}
+
+std::string schemeOf(std::string_view url) {
+  auto colon = url.find(':');
+  if (colon == std::string_view::npos || colon == 0) return {};
+  std::string scheme;
+  for (size_t i = 0; i < colon; ++i) {
+    unsigned char c = url[i];
+    bool ok = std::isalpha(c) || (i > 0 && (std::isdigit(c) || c == '+' || c == '-' || c == '.'));
+    if (!ok) return {};
+    scheme += char(std::tolower(c));
+  }
+  return scheme;
+}
+
+std::string withoutCredentials(std::string_view url) {
+  auto start = url.find("://");
+  if (start == std::string_view::npos) return std::string(url);
+  start += 3;
+  auto end = url.find_first_of("/?#", start);
+  auto authority = url.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+  auto at = authority.rfind('@');
+  if (at == std::string_view::npos) return std::string(url);
+  return std::string(url.substr(0, start)) + std::string(url.substr(start + at + 1));
+}
+
+std::string hostOf(std::string_view url) {
+  auto start = url.find("://");
+  if (start == std::string_view::npos) return {};
+  start += 3;
+  auto end = url.find_first_of("/?#", start);
+  std::string host(url.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+  if (auto at = host.rfind('@'); at != std::string::npos) host = host.substr(at + 1);
+  if (!host.empty() && host.front() == '[') {
+    auto close = host.find(']');
+    host = close == std::string::npos ? std::string() : host.substr(0, close + 1);
+  } else if (auto colon = host.rfind(':'); colon != std::string::npos) {
+    host = host.substr(0, colon);
+  }
+  std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return host;
+}
+
+bool isLoopbackHost(std::string_view host) { return host == "127.0.0.1" || host == "localhost" || host == "[::1]"; }
+
+bool looksSecret(std::string_view name) {
+  std::string n(name);
+  std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  for (const char* word : {"secret", "password", "passwd", "token", "apikey", "api_key", "private"})
+    if (n.find(word) != std::string::npos) return true;
+  return n == "key" || n == "pass" || n == "pwd" ||
+         (n.size() > 3 && n.compare(n.size() - 3, 3, "key") == 0 && !std::isalpha((unsigned char)n[n.size() - 4]));
+}
+
+std::string forLog(std::string_view url) {
+  std::string clean = withoutCredentials(url);
+  auto q = clean.find('?');
+  if (q == std::string::npos) return clean;
+  auto hash = clean.find('#', q);
+  std::string out = clean.substr(0, q + 1);
+  std::string query = clean.substr(q + 1, hash == std::string::npos ? std::string::npos : hash - q - 1);
+  size_t start = 0;
+  while (start <= query.size()) {
+    size_t amp = query.find('&', start);
+    if (amp == std::string::npos) amp = query.size();
+    std::string part = query.substr(start, amp - start);
+    auto eq = part.find('=');
+    if (eq != std::string::npos && looksSecret(urlDecode(part.substr(0, eq)))) part = part.substr(0, eq + 1) + "***";
+    out += part;
+    if (amp < query.size()) out += '&';
+    start = amp + 1;
+  }
+  if (hash != std::string::npos) out += clean.substr(hash);
+  return out;
+}
+
+}  // namespace rt::net

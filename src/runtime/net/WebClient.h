@@ -1,0 +1,113 @@
+#pragma once
+// Web requests on libcurl's multi interface, driven by a poller on the main
+// loop: no threads, and every answer or failure arrives as a callback on the
+// loop, in whatever order the requests finish. A closed request never calls
+// back. Certificates are always verified; only http and https are spoken. A
+// headless run (tests) reaches only this machine: other hosts fail at once.
+//
+//   auto& web = rt::net::WebClient::instance();
+//   auto id = web.get(url, [](const Answer& a) { use(a.body); },
+//                          [](const Failure& f) { rt::log("[Me] " + f.reason); });
+//   web.close(id);  // when the answer is no longer wanted
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "runtime/net/Url.h"
+
+namespace rt::net {
+
+using RequestId = uint64_t;
+
+struct Answer {
+  int status = 0;
+  std::string body;  // bytes as received (text, or a picture)
+  std::string contentType;
+  std::string finalUrl;  // after redirects
+};
+
+struct Failure {
+  std::string reason;
+  int status = 0;  // the HTTP status when the server answered with an error
+  bool timedOut = false;
+  bool tooLarge = false;
+};
+
+struct RequestOptions {
+  long connectTimeoutMs = 10000;
+  long totalTimeoutMs = 30000;
+  size_t maxAnswerBytes = size_t(8) << 20;  // larger answers fail
+  int maxRedirects = 5;
+  // A status of 400 or more is a failure (with the status) unless this is off.
+  bool httpErrorsFail = true;
+};
+
+using OnAnswer = std::function<void(const Answer&)>;
+using OnFailure = std::function<void(const Failure&)>;
+
+// One request described in full: "GET" or "POST" (form fields as the body).
+struct Request {
+  std::string method = "GET";
+  std::string url;
+  Fields fields;
+  RequestOptions options;
+};
+
+// What a request() call hands back: closing it drops its callbacks.
+class RequestHandle {
+ public:
+  RequestHandle() = default;
+  explicit RequestHandle(RequestId id) : id_(id) {}
+  RequestId id() const { return id_; }
+  void close();
+  bool pending() const;
+
+ private:
+  RequestId id_ = 0;
+};
+
+class WebClient {
+ public:
+  static WebClient& instance();
+  WebClient();
+  ~WebClient();
+  WebClient(const WebClient&) = delete;
+  WebClient& operator=(const WebClient&) = delete;
+
+  RequestId get(const std::string& url, OnAnswer onAnswer, OnFailure onFailure = {}, RequestOptions options = {});
+  // A form post (application/x-www-form-urlencoded).
+  RequestId post(const std::string& url, const Fields& fields, OnAnswer onAnswer, OnFailure onFailure = {},
+                 RequestOptions options = {});
+
+  RequestHandle request(const Request& request, OnAnswer onAnswer, OnFailure onFailure = {});
+
+  // Stops the request; its callbacks are dropped. Unknown ids are ignored.
+  void close(RequestId id);
+  void closeAll();
+  bool pending(RequestId id) const;
+  size_t inFlight() const { return transfers_.size(); }
+
+ public:
+  struct Transfer;  // one request in flight (internal)
+
+ private:
+  RequestId start(const std::string& method, const std::string& url, const Fields& fields, OnAnswer onAnswer,
+                  OnFailure onFailure, const RequestOptions& options);
+  void poll();
+  void ensurePoller();
+  void dropPollerIfIdle();
+  void finish(RequestId id, int curlCode);
+
+  void* multi_ = nullptr;  // CURLM*
+  std::map<RequestId, std::unique_ptr<Transfer>> transfers_;
+  std::set<RequestId> refused_;  // failing on the next loop iteration
+  RequestId nextId_ = 1;
+  int pollerId_ = 0;
+  const void* pollerLoop_ = nullptr;
+};
+
+}  // namespace rt::net

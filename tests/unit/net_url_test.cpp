@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "runtime/core/Loop.h"
+#include "runtime/net/RequestLog.h"
+#include "runtime/net/Url.h"
+
+namespace {
+
+using namespace rt::net;
+
+TEST(NetUrl, EncodingKeepsOnlyUnreservedCharacters) {
+  struct Case {
+    std::string raw, encoded;
+  };
+  const Case cases[] = {
+      {"abcXYZ019-._~", "abcXYZ019-._~"},
+      {"a b", "a%20b"},
+      {"a&b=c?d#e/f", "a%26b%3Dc%3Fd%23e%2Ff"},
+      {"100%+", "100%25%2B"},
+      {"é", "%C3%A9"},
+      {std::string("\0\n", 2), "%00%0A"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(urlEncode(c.raw), c.encoded) << c.raw;
+    EXPECT_EQ(urlDecode(c.encoded), c.raw) << c.encoded;
+  }
+  // Form bodies write spaces as "+"; broken escapes stay as written.
+  EXPECT_EQ(urlDecode("a+b%2"), "a b%2");
+  EXPECT_EQ(urlDecode("%zz%4"), "%zz%4");
+}
+
+TEST(NetUrl, QueriesJoinTheBaseTheRightWay) {
+  struct Case {
+    std::string base;
+    Fields fields;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"https://h/consent.php", {{"os", "AND"}, {"id", "a b"}}, "https://h/consent.php?os=AND&id=a%20b"},
+      {"https://h/index.php?r=getAuth/index", {{"key", "k&x"}}, "https://h/index.php?r=getAuth/index&key=k%26x"},
+      {"https://h/consent.php?", {{"os", "LNX"}}, "https://h/consent.php?os=LNX"},
+      {"https://h/x", {}, "https://h/x"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(withQuery(c.base, c.fields), c.expected) << c.base;
+}
+
+TEST(NetUrl, LogsNeverShowCredentialsOrSecretValues) {
+  struct Case {
+    std::string url, shown;
+  };
+  const Case cases[] = {
+      {"https://user:pw@h.com/p?a=1", "https://h.com/p?a=1"},
+      {"https://h.com/p?token=abc&name=x", "https://h.com/p?token=***&name=x"},
+      {"https://h.com/p?r=auth&api_key=abc#frag", "https://h.com/p?r=auth&api_key=***#frag"},
+      {"https://h.com/p?monkey=1&keyboard=2", "https://h.com/p?monkey=1&keyboard=2"},
+      {"https://h.com/a@b", "https://h.com/a@b"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(forLog(c.url), c.shown) << c.url;
+  for (const char* secret : {"password", "PassWord", "api_key", "app-key", "key", "access_token", "client_secret"})
+    EXPECT_TRUE(looksSecret(secret)) << secret;
+  for (const char* plain : {"name", "monkey", "keyboard", "id_campaign", "udid"}) EXPECT_FALSE(looksSecret(plain)) << plain;
+}
+
+TEST(NetUrl, HostsAndLoopback) {
+  struct Case {
+    std::string url, host;
+    bool loopback;
+  };
+  const Case cases[] = {
+      {"http://127.0.0.1:8080/x", "127.0.0.1", true},     {"http://LocalHost/x", "localhost", true},
+      {"http://[::1]:9000/", "[::1]", true},              {"http://localhost@evil.com/", "evil.com", false},
+      {"http://127.0.0.1.evil.com/", "127.0.0.1.evil.com", false}, {"https://h.com?x=1", "h.com", false},
+      {"no-scheme/path", "", false},                      {"http://[::1/", "", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(hostOf(c.url), c.host) << c.url;
+    EXPECT_EQ(isLoopbackHost(hostOf(c.url)), c.loopback) << c.url;
+  }
+}
+
+TEST(NetUrl, SchemeIsReadCaseBlind) {
+  EXPECT_EQ(schemeOf("HTTPS://h"), "https");
+  EXPECT_EQ(schemeOf("market://details?id=x"), "market");
+  EXPECT_EQ(schemeOf("/just/a/path"), "");
+  EXPECT_EQ(schemeOf("1http://h"), "");
+}
+
+TEST(NetRequestLog, RemembersRequestsByTimeAndWritesRedactedLines) {
+  rt::Loop loop{true};
+  auto& log = RequestLog::instance();
+  log.clear();
+  std::string file = ::testing::TempDir() + "/requests.jsonl";
+  std::remove(file.c_str());
+  log.setFile(file);
+  loop.virtualClock()->set(1000);
+  log.record("GET", "https://ads.example/load?unit=1", {});
+  loop.virtualClock()->set(2000);
+  log.record("POST", "https://consent.example/consent.php", {{"age", "7"}, {"password", "hunter2"}});
+  log.setFile("");
+
+  EXPECT_TRUE(log.webRequestSince("ads.example", 1000));
+  EXPECT_FALSE(log.webRequestSince("ads.example", 1001));
+  EXPECT_TRUE(log.webRequestSince("consent.php", 1500));
+  EXPECT_FALSE(log.webRequestSince("nowhere", 0));
+
+  std::ifstream in(file);
+  std::string first, second;
+  std::getline(in, first);
+  std::getline(in, second);
+  EXPECT_EQ(first, R"({"method":"GET","t":1000.0,"url":"https://ads.example/load?unit=1"})");
+  EXPECT_EQ(second,
+            R"({"fields":{"age":"7","password":"***"},"method":"POST","t":2000.0,"url":"https://consent.example/consent.php"})");
+  log.clear();
+}
+
+}  // namespace
