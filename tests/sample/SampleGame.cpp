@@ -14,16 +14,12 @@
 #include "runtime/display/MovieClip.h"
 #include "runtime/display/Stage.h"
 #include "runtime/display/SymbolFactory.h"
+#include "runtime/sound/SoundSystem.h"
 #include "runtime/text/TextField.h"
 
 namespace {
 
 using namespace rt;
-
-struct PlayedSound {
-  std::string name;
-  double atMs;
-};
 
 class SampleGame {
  public:
@@ -31,14 +27,6 @@ class SampleGame {
 
   void install() {
     MovieClip::setActionHandler([this](MovieClip& clip, const art::FrameAction& a) { act(clip, a); });
-  }
-
-  void bind(AutopilotHost& host) {
-    host.soundPlayedSinceFn = [this](const std::string& name, double since) {
-      for (auto& s : sounds_)
-        if (s.name == name && s.atMs >= since) return true;
-      return false;
-    };
   }
 
  private:
@@ -65,8 +53,7 @@ class SampleGame {
     const std::string& verb = a.verb;
     auto arg = [&](size_t i) { return i < a.args.size() ? a.args[i] : std::string(); };
     if (verb == "sound") {
-      sounds_.push_back({arg(0), app_.loop().nowMs()});
-      log("[sample] sound " + arg(0));
+      sound().play(arg(0));
     } else if (verb == "text") {
       if (auto field = std::dynamic_pointer_cast<TextField>(child(clip, arg(0)))) field->setText(texts_[arg(1)]);
       armCaption(clip);
@@ -168,7 +155,6 @@ class SampleGame {
 
  private:
   Application& app_;
-  std::vector<PlayedSound> sounds_;
   const MovieClip* armedCaption_ = nullptr;
   bool sunArmed_ = false;
   std::map<std::string, std::string> texts_ = {{"IDS_TR_HELLO", "Hello, campers!"}};
@@ -187,6 +173,5 @@ int main(int argc, char** argv) {
     // The root is on stage once the first frame runs; arm its sun then.
     app.loop().setTimeout(0, [&game] { game->armIntro(); });
   };
-  setup.bindAutopilot = [&game](rt::AutopilotHost& host) { game->bind(host); };
   return rt::launch(argc, argv, setup);
 }

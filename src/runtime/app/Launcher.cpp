@@ -11,7 +11,16 @@
 #include "runtime/autopilot/Autopilot.h"
 #include "runtime/core/Log.h"
 #include "runtime/display/SymbolFactory.h"
+#include "runtime/device/Accelerometer.h"
+#include "runtime/net/RequestLog.h"
+#include "runtime/net/WebClient.h"
+#include "runtime/platform/Folders.h"
+#include "runtime/platform/OpenUrl.h"
+#include "runtime/sound/SoundLog.h"
+#include "runtime/sound/SoundSystem.h"
+#include "runtime/storage/LocalStore.h"
 #include "runtime/text/FontSetup.h"
+#include "runtime/text/TextField.h"
 
 namespace rt {
 namespace {
@@ -20,6 +29,33 @@ std::string fromSource(const std::string& path) {
   std::filesystem::path p(path);
   if (p.is_absolute()) return path;
   return (std::filesystem::path(OVRILLA_SOURCE_DIR) / p).string();
+}
+
+// Sound, storage, web and the text engine, before any game code runs.
+void startServices(const LaunchOptions& o) {
+  if (!o.dataDir.empty()) platform::setDataDir(o.dataDir);
+  text::FontSetup::init();
+  TextField::urlOpener() = [](const std::string& url) { platform::openUrl(url); };
+  if (!o.soundLog.empty()) sound().soundLog().setFile(o.soundLog);
+  if (!o.requestLog.empty()) net::RequestLog::instance().setFile(o.requestLog);
+}
+
+// In the order that lets each service still use the ones below it.
+void stopServices() {
+  net::WebClient::instance().closeAll();
+  setSoundSystem(nullptr);
+  LocalStore::resetShared();
+}
+
+void bindServices(AutopilotHost& host) {
+  host.soundPlayedSinceFn = [](const std::string& a, double since) {
+    return sound().soundLog().soundPlayedSince(a, since);
+  };
+  host.soundPlayingFn = [](const std::string& a) { return sound().soundLog().isPlaying(a); };
+  host.webRequestSinceFn = [](const std::string& part, double since) {
+    return net::RequestLog::instance().webRequestSince(part, since);
+  };
+  host.accelerometerFn = [](double x, double y, double z) { device::Accelerometer::supply(x, y, z); };
 }
 
 }  // namespace
@@ -45,7 +81,7 @@ int launch(int argc, char** argv, const GameSetup& game) {
   appOptions.windowHeight = opts->windowHeight;
   Application app(appOptions);
   if (!app.init()) return kExitNoScreen;
-  text::FontSetup::init();
+  startServices(*opts);
 
   const std::string library = fromSource(opts->art.empty() ? game.art : opts->art);
   const std::string rootName = opts->root.empty() ? game.root : opts->root;
@@ -53,12 +89,14 @@ int launch(int argc, char** argv, const GameSetup& game) {
     loadArt(library);
   } catch (const art::ArtError& e) {
     log(std::string("[art] ") + e.what());
+    stopServices();
     return kExitArtBroken;
   }
   if (game.beforeRoot) game.beforeRoot(app, *opts);
   std::shared_ptr<DisplayObject> root = SymbolFactory::instance().create(rootName);
   if (!root) {
     log("[art] " + library + " has no symbol " + rootName);
+    stopServices();
     return kExitArtBroken;
   }
   app.stage().addChild(root);
@@ -67,6 +105,7 @@ int launch(int argc, char** argv, const GameSetup& game) {
   if (!opts->script.empty()) {
     AutopilotHost host(app, opts->screenshots);
     host.root = [root] { return root; };
+    bindServices(host);
     if (game.bindAutopilot) game.bindAutopilot(host);
     code = autopilot::runScriptFile(opts->script, host);
   } else if (opts->headless) {
@@ -80,6 +119,7 @@ int launch(int argc, char** argv, const GameSetup& game) {
     code = app.run();
   }
   app.stage().removeChildren();
+  stopServices();
   return code;
 }
 
