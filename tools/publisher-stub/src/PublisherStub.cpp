@@ -177,7 +177,8 @@ void PublisherStub::serve(const httplib::Request& req, httplib::Response& res,
   in.route = route;
   std::string rawQuery = rawQueryOf(req);
   in.query = parseQuery(rawQuery);
-  in.form = formOf(req);
+  // Control requests carry JSON, not form fields.
+  if (route != "control") in.form = formOf(req);
 
   std::optional<Fault> fault;
   if (route != "control") fault = faults_.take(route);
@@ -290,7 +291,8 @@ void PublisherStub::installRoutes() {
   });
 
   auto promotion = [this](const httplib::Request& req, httplib::Response& res) {
-    const std::string* r = findParam(parseQuery(rawQueryOf(req)), "r");
+    const Params query = parseQuery(rawQueryOf(req));
+    const std::string* r = findParam(query, "r");
     if (!r || !isRouteName(*r)) {
       std::fprintf(stderr, "[publisher-stub] promotion request without a usable route: %s\n",
                    req.target.c_str());
