@@ -264,7 +264,12 @@ TEST_F(StubServer, NoAnswerHoldsTheConnectionUntilTheClientGivesUp) {
   EXPECT_EQ(res.error(), httplib::Error::Read);
   EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(400));
 
-  // The held worker notices the hang-up, and the next request is answered.
+  // The held worker notices the hang-up well before its 60 s hold runs out.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (server_->heldConnections() > 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(server_->heldConnections(), 0);
+
   client_->set_read_timeout(5, 0);
   auto again = client_->Get("/consent.php?&application_id=a&os=AND");
   ASSERT_TRUE(again);

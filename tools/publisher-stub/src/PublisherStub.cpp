@@ -97,6 +97,11 @@ nlohmann::ordered_json PublisherStub::consentReports() const {
   return reports_;
 }
 
+int PublisherStub::heldConnections() const {
+  std::lock_guard lock(mutex_);
+  return held_;
+}
+
 bool PublisherStub::start() {
   if (thread_.joinable()) return true;
   // A client that hangs up must not end the process while an answer is written.
@@ -161,12 +166,18 @@ void PublisherStub::holdSilently(const httplib::Request& req, int holdMs) {
     std::fprintf(stderr, "[publisher-stub] the connection of %s was not found; holding only\n",
                  req.path.c_str());
   }
+  {
+    std::lock_guard lock(mutex_);
+    ++held_;
+  }
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(holdMs);
   while (std::chrono::steady_clock::now() < until) {
     if (fd >= 0 && peerHasGone(fd)) break;
     if (!waitFor(20)) break;
   }
   if (fd >= 0) dropConnection(fd);
+  std::lock_guard lock(mutex_);
+  --held_;
 }
 
 void PublisherStub::serve(const httplib::Request& req, httplib::Response& res,
@@ -353,6 +364,19 @@ void PublisherStub::controlRoutes() {
     serve(req, res, "control", [this, faultTable](const Incoming&) {
       faults_.clear();
       return faultTable();
+    });
+  });
+  s.Get("/_stub/status", [this](const httplib::Request& req, httplib::Response& res) {
+    serve(req, res, "control", [this](const Incoming&) {
+      Answer a;
+      a.contentType = kJson;
+      a.body = nlohmann::ordered_json{{"port", port_},
+                                      {"held", heldConnections()},
+                                      {"consent_reports", consentReports().size()},
+                                      {"faults", faults_.toJson()}}
+                   .dump() +
+               "\n";
+      return a;
     });
   });
   s.Get("/_stub/consent-reports", [this](const httplib::Request& req, httplib::Response& res) {

@@ -17,7 +17,8 @@
 //   promvista/<r>         GET or POST /index.php?r=<r>&...  answered from
 //                         promvista/<r>.json unless a responder is set
 //   images/<file>         GET /images/uploads/<file>
-//   control               /_stub/... (faults, recorded reports); never faulted
+//   control               /_stub/faults (GET shows, POST merges, DELETE clears),
+//                         /_stub/consent-reports, /_stub/status; never faulted
 //   unknown               anything else (404)
 // In text answers "${BASE}" becomes the stub's own address, so a catalogue can
 // point at pictures whatever port was chosen.
@@ -92,6 +93,8 @@ class PublisherStub {
   FaultTable& faults() { return faults_; }
   // Every consent report answered so far, oldest first: {time, fields}.
   nlohmann::ordered_json consentReports() const;
+  // Connections held without an answer right now.
+  int heldConnections() const;
 
   // Answers the promotion route r ("campaign/view") by code instead of by its
   // data file. Set before start().
@@ -123,6 +126,7 @@ class PublisherStub {
   mutable std::mutex mutex_;  // reports_ and stopping_
   std::condition_variable wake_;
   bool stopping_ = false;
+  int held_ = 0;
   nlohmann::ordered_json reports_ = nlohmann::ordered_json::array();
 };
 
