@@ -5,7 +5,8 @@
 namespace stub {
 
 // The connected TCP socket of this process whose local port is localPort and
-// whose peer port is remotePort, or -1.
+// whose peer port is remotePort, or -1. Other descriptors are only looked at;
+// the one found stays open as long as the request that owns it is served.
 int findConnection(int localPort, int remotePort);
 
 // Whether the peer has closed or reset the connection.

@@ -18,6 +18,7 @@ constexpr const char* kJson = "application/json; charset=utf-8";
 constexpr const char* kText = "text/plain; charset=utf-8";
 constexpr const char* kHtml = "text/html; charset=utf-8";
 constexpr size_t kWorkers = 32;  // held answers each keep a worker busy
+constexpr size_t kLargestBody = 1 << 20;
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
   std::error_code ec;
@@ -108,6 +109,8 @@ bool PublisherStub::start() {
   std::signal(SIGPIPE, SIG_IGN);
   loadFaultsFile();
   server_->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+  // The game sends short forms; anything larger is refused before it is read.
+  server_->set_payload_max_length(kLargestBody);
   installRoutes();
   if (options_.port == 0) {
     port_ = server_->bind_to_any_port(options_.host);
@@ -331,6 +334,8 @@ void PublisherStub::installRoutes() {
   s.Post(".*", unknown);
   s.Put(".*", unknown);
   s.Delete(".*", unknown);
+  s.Patch(".*", unknown);
+  s.Options(".*", unknown);
 }
 
 void PublisherStub::controlRoutes() {
