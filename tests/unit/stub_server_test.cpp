@@ -167,9 +167,10 @@ TEST_F(StubServer, EveryRequestIsAppendedToTheLog) {
                                             {"master_id", "7"}}));
   ASSERT_TRUE(client_->Get("/nowhere?x=1"));
   ASSERT_TRUE(client_->Get("/consent.php?str_name=%FF%FE"));  // not UTF-8
+  ASSERT_TRUE(client_->Get("/images/uploads/a%0Ab.png"));    // a line break in the path
 
   auto lines = readLog(logPath_);
-  ASSERT_EQ(lines.size(), 4u);
+  ASSERT_EQ(lines.size(), 5u);
   const auto& get = lines[0];
   EXPECT_EQ(get["method"], "GET");
   EXPECT_EQ(get["path"], "/index.php");
@@ -192,6 +193,8 @@ TEST_F(StubServer, EveryRequestIsAppendedToTheLog) {
   EXPECT_EQ(lines[2]["route"], "unknown");
   EXPECT_EQ(lines[2]["status"], 404);
   EXPECT_EQ(lines[3]["route"], "consent/report");
+  EXPECT_EQ(lines[4]["path"], "/images/uploads/a\nb.png");
+  EXPECT_EQ(lines[4]["status"], 404);
 }
 
 TEST_F(StubServer, AnUnwritableLogDoesNotStopServing) {

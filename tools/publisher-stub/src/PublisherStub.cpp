@@ -319,7 +319,7 @@ void PublisherStub::installRoutes() {
   s.Get("/index.php", promotion);
   s.Post("/index.php", promotion);
 
-  s.Get(R"(/images/uploads/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+  s.Get(R"(/images/uploads/([\s\S]*))", [this](const httplib::Request& req, httplib::Response& res) {
     std::string name = req.matches[1];
     serve(req, res, "images/" + name,
           [this, name](const Incoming& in) { return pictureAnswer(in, name); });
@@ -330,12 +330,14 @@ void PublisherStub::installRoutes() {
   auto unknown = [this](const httplib::Request& req, httplib::Response& res) {
     serve(req, res, "unknown", [](const Incoming&) { return plain(404, "not found"); });
   };
-  s.Get(".*", unknown);
-  s.Post(".*", unknown);
-  s.Put(".*", unknown);
-  s.Delete(".*", unknown);
-  s.Patch(".*", unknown);
-  s.Options(".*", unknown);
+  // [\s\S] and not ".", so that a decoded line break cannot slip past the log.
+  const std::string any = R"([\s\S]*)";
+  s.Get(any, unknown);
+  s.Post(any, unknown);
+  s.Put(any, unknown);
+  s.Delete(any, unknown);
+  s.Patch(any, unknown);
+  s.Options(any, unknown);
 }
 
 void PublisherStub::controlRoutes() {
