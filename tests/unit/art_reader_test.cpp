@@ -319,8 +319,7 @@ TEST(LibraryReader, MissingTopFileIsAnArtError) {
     readLibrary("nowhere/lib.sym", f.reader());
     ADD_FAILURE() << "no error";
   } catch (const ArtError& e) {
-    EXPECT_NE(std::string(e.what()).find("nowhere/lib.sym"), std::string::npos);
-    EXPECT_NE(std::string(e.what()).find("cannot read the symbol library"), std::string::npos);
+    EXPECT_STREQ(e.what(), "nowhere/lib.sym: cannot read the symbol library");
   }
 }
 

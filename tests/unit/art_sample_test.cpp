@@ -156,6 +156,15 @@ TEST_F(SampleClips, ChildrenThatComeBackAreNewInstances) {
   }
   EXPECT_EQ(classes, (std::vector<std::string>{"CaptionLatin", "CaptionArabic", "CaptionCJK", "CaptionThai"}));
 
+  // The basket loses its hint glow and shows the apple when full.
+  auto basketNow = root->child<MovieClip>("basketMc");
+  ASSERT_TRUE(basketNow);
+  EXPECT_EQ(names(*basketNow), (std::vector<std::string>{"glowMc", "artMc"}));
+  auto basketArt = basketNow->getChildByName("artMc");
+  basketNow->gotoAndStop("full");
+  EXPECT_EQ(names(*basketNow), (std::vector<std::string>{"appleInMc", "artMc"}));
+  EXPECT_EQ(basketNow->getChildByName("artMc"), basketArt);
+
   // The button's art changes with its frame.
   auto ok = root->child<MovieClip>("okBtn");
   ASSERT_TRUE(ok);

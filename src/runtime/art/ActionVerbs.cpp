@@ -21,11 +21,16 @@ const std::vector<VerbInfo>& table() {
 
 const char* argName(ArgKind k) {
   switch (k) {
-    case ArgKind::Frame: return "FRAME|LABEL";
-    case ArgKind::Name: return "NAME";
-    case ArgKind::Child: return "CHILD";
-    case ArgKind::ChildFrame: return "FRAME|LABEL";
-    case ArgKind::Any: return "ARG";
+    case ArgKind::Frame:
+      return "FRAME|LABEL";
+    case ArgKind::Name:
+      return "NAME";
+    case ArgKind::Child:
+      return "CHILD";
+    case ArgKind::ChildFrame:
+      return "FRAME|LABEL";
+    case ArgKind::Any:
+      return "ARG";
   }
   return "ARG";
 }

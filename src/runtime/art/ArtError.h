@@ -1,6 +1,7 @@
 #pragma once
-// The one error the art readers throw: "FILE:LINE: what is wrong". Loading
-// code catches it, logs the message and carries on without the broken art.
+// The one error the art readers throw: "FILE:LINE: what is wrong" (just
+// "FILE: ..." for a file that cannot be read at all). Loading code catches
+// it, logs the message and carries on without the broken art.
 #include <stdexcept>
 #include <string>
 
@@ -11,7 +12,7 @@ namespace rt::art {
 class ArtError : public std::runtime_error {
  public:
   ArtError(const SourcePos& pos, const std::string& what)
-      : std::runtime_error(pos.str() + ": " + what), pos_(pos), detail_(what) {}
+      : std::runtime_error((pos.line > 0 ? pos.str() : pos.file) + ": " + what), pos_(pos), detail_(what) {}
   const SourcePos& pos() const { return pos_; }
   // The message without the "FILE:LINE: " prefix.
   const std::string& detail() const { return detail_; }

@@ -42,13 +42,15 @@ std::string quote(std::string_view s) {
   std::string out = "'";
   for (size_t i = 0; i < s.size() && i < kMax; ++i) {
     unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c == '\t') out += "\\t";
+    if (c == '\t')
+      out += "\\t";
     else if (c < 0x20 || c == 0x7f) {
       static const char* hex = "0123456789abcdef";
       out += "\\x";
       out += hex[c >> 4];
       out += hex[c & 15];
-    } else out += static_cast<char>(c);
+    } else
+      out += static_cast<char>(c);
   }
   if (s.size() > kMax) out += "...";
   return out + "'";
@@ -85,11 +87,20 @@ ArtLine::ArtLine(std::string_view text, SourcePos pos) : pos_(std::move(pos)) {
           if (i >= n) break;
           char e = text[i++];
           switch (e) {
-            case '"': value += '"'; break;
-            case '\\': value += '\\'; break;
-            case 'n': value += '\n'; break;
-            case 't': value += '\t'; break;
-            default: fail(std::string("unknown escape \\") + e + " in quoted text");
+            case '"':
+              value += '"';
+              break;
+            case '\\':
+              value += '\\';
+              break;
+            case 'n':
+              value += '\n';
+              break;
+            case 't':
+              value += '\t';
+              break;
+            default:
+              fail(std::string("unknown escape \\") + e + " in quoted text");
           }
         }
         if (!closed) fail("quoted text is not closed");
@@ -103,8 +114,10 @@ ArtLine::ArtLine(std::string_view text, SourcePos pos) : pos_(std::move(pos)) {
         ++i;
         continue;
       }
-      if (sawEquals) tok.value += c;
-      else raw += c;
+      if (sawEquals)
+        tok.value += c;
+      else
+        raw += c;
       ++i;
     }
     if (sawEquals) {
@@ -177,10 +190,14 @@ unsigned ArtLine::toColor(const std::string& text, std::string_view what) const 
   for (size_t i = 1; i < text.size(); ++i) {
     char c = text[i];
     unsigned d = 0;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else bad();
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      bad();
     v = v * 16 + d;
     if (text.size() == 4) v = v * 16 + d;  // #rgb doubles each digit
   }

@@ -19,10 +19,14 @@ std::vector<std::string> split(std::string_view path) {
 
 const char* kindName(SymbolKind k) {
   switch (k) {
-    case SymbolKind::Clip: return "clip";
-    case SymbolKind::Shape: return "shape";
-    case SymbolKind::Text: return "text field";
-    case SymbolKind::Bitmap: return "bitmap";
+    case SymbolKind::Clip:
+      return "clip";
+    case SymbolKind::Shape:
+      return "shape";
+    case SymbolKind::Text:
+      return "text field";
+    case SymbolKind::Bitmap:
+      return "bitmap";
   }
   return "symbol";
 }

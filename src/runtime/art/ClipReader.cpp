@@ -13,8 +13,8 @@ const std::vector<std::string_view> kTransformFlags = {"hidden", "visible"};
 
 bool parseEase(std::string_view s, Ease& e, bool& tween) {
   static const std::pair<std::string_view, Ease> names[] = {
-      {"linear", Ease::Linear},       {"quintOut", Ease::QuintOut}, {"quadIn", Ease::QuadIn},
-      {"quadOut", Ease::QuadOut},     {"quadInOut", Ease::QuadInOut}, {"sineInOut", Ease::SineInOut},
+      {"linear", Ease::Linear},   {"quintOut", Ease::QuintOut},   {"quadIn", Ease::QuadIn},
+      {"quadOut", Ease::QuadOut}, {"quadInOut", Ease::QuadInOut}, {"sineInOut", Ease::SineInOut},
   };
   if (s == "none") {
     tween = false;
@@ -43,10 +43,14 @@ bool ClipReader::handles(std::string_view d) { return d == "label" || d == "chil
 
 void ClipReader::line(ArtLine& line) {
   const std::string d = line.tokens().front().value;
-  if (d == "label") label(line);
-  else if (d == "child") child(line);
-  else if (d == "key") key(line);
-  else action(line);
+  if (d == "label")
+    label(line);
+  else if (d == "child")
+    child(line);
+  else if (d == "key")
+    key(line);
+  else
+    action(line);
 }
 
 int ClipReader::frameNumber(const ArtLine& line, const std::string& text, std::string_view what) const {
@@ -65,7 +69,8 @@ void ClipReader::label(ArtLine& line) {
   if (w.size() != 3) line.fail("write a label as: label FRAME NAME");
   int f = frameNumber(line, w[1], "label");
   const std::string& name = w[2];
-  if (!isIdentifier(name)) line.fail("bad label name " + quote(name) + " (letters, digits and _, not starting with a digit)");
+  if (!isIdentifier(name))
+    line.fail("bad label name " + quote(name) + " (letters, digits and _, not starting with a digit)");
   if (auto it = sym_.labels.find(name); it != sym_.labels.end())
     line.fail("label " + name + " is already on frame " + std::to_string(it->second) + " of " + sym_.name);
   for (auto& [other, of] : sym_.labels)
@@ -94,7 +99,8 @@ void ClipReader::readTransform(ArtLine& line, Keyframe& k) const {
   k.tween = false;
   if (auto v = line.attr("tween"))
     if (!parseEase(*v, k.ease, k.tween))
-      line.fail("unknown tween " + quote(*v) + " (use none, linear, quintOut, quadIn, quadOut, quadInOut or sineInOut)");
+      line.fail("unknown tween " + quote(*v) +
+                " (use none, linear, quintOut, quadIn, quadOut, quadInOut or sineInOut)");
 }
 
 // child SYMBOL [name=N] [depth=D] [frames=A-B] [transform of the first key]
@@ -109,7 +115,8 @@ void ClipReader::child(ArtLine& line) {
   p.symbol = w[1];
   p.pos = line.pos();
   if (auto v = line.attr("name")) {
-    if (!isIdentifier(*v)) line.fail("bad instance name " + quote(*v) + " (letters, digits and _, not starting with a digit)");
+    if (!isIdentifier(*v))
+      line.fail("bad instance name " + quote(*v) + " (letters, digits and _, not starting with a digit)");
     p.name = *v;
   }
   if (auto v = line.attr("depth")) {
@@ -167,17 +174,15 @@ void ClipReader::key(ArtLine& line) {
 // action FRAME|LABEL VERB [ARG...]
 void ClipReader::action(ArtLine& line) {
   std::vector<std::string> args;
-  for (const auto& t : line.tokens())
-    args.push_back(t.isAttr ? t.key + "=" + t.value : t.value);
+  for (const auto& t : line.tokens()) args.push_back(t.isAttr ? t.key + "=" + t.value : t.value);
   if (args.size() < 3) line.fail("write an action as: action FRAME VERB [ARG...]");
   const std::string& verb = args[2];
   const VerbInfo* info = findVerb(verb);
   if (!info) line.fail("unknown action " + quote(verb) + " (known: " + knownVerbs() + ")");
   const size_t given = args.size() - 3;
   if (given < info->args.size() || (given > info->args.size() && !info->moreArgs))
-    line.fail(verb + " takes " + std::to_string(info->args.size()) + " argument" +
-              (info->args.size() == 1 ? "" : "s") + ", not " + std::to_string(given) + " (write: action FRAME " +
-              usage(*info) + ")");
+    line.fail(verb + " takes " + std::to_string(info->args.size()) + " argument" + (info->args.size() == 1 ? "" : "s") +
+              ", not " + std::to_string(given) + " (write: action FRAME " + usage(*info) + ")");
   for (size_t i = 0; i < info->args.size(); ++i) {
     const std::string& a = args[3 + i];
     switch (info->args[i]) {
@@ -191,7 +196,8 @@ void ClipReader::action(ArtLine& line) {
       case ArgKind::ChildFrame:
         if (!isAllDigits(a) && !isIdentifier(a)) line.fail(verb + ": bad frame or label " + quote(a));
         break;
-      case ArgKind::Any: break;
+      case ArgKind::Any:
+        break;
     }
   }
   PendingAction pa;
@@ -231,8 +237,8 @@ void ClipReader::checkJumps() const {
       if (std::find(trail.begin(), trail.end(), f) != trail.end()) {
         std::string chain;
         for (int t : trail) chain += std::to_string(t) + " > ";
-        throw ArtError(first.second->pos, "the frame actions of " + sym_.name + " jump round in a circle: " + chain +
-                                              std::to_string(f));
+        throw ArtError(first.second->pos,
+                       "the frame actions of " + sym_.name + " jump round in a circle: " + chain + std::to_string(f));
       }
       auto it = jump.find(f);
       if (it == jump.end()) break;

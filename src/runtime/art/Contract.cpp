@@ -11,10 +11,14 @@ namespace {
 
 const char* kindName(SymbolKind k) {
   switch (k) {
-    case SymbolKind::Clip: return "clip";
-    case SymbolKind::Shape: return "shape";
-    case SymbolKind::Text: return "text";
-    case SymbolKind::Bitmap: return "bitmap";
+    case SymbolKind::Clip:
+      return "clip";
+    case SymbolKind::Shape:
+      return "shape";
+    case SymbolKind::Text:
+      return "text";
+    case SymbolKind::Bitmap:
+      return "bitmap";
   }
   return "?";
 }
@@ -41,8 +45,10 @@ class Checker {
     pos_ = line.pos();
     name_ = name;
     if (form == "action") return action(line);  // arguments are taken as written
-    if (form.empty()) line.expectAttrs({"frames", "kind"});
-    else line.expectAttrs({"frame"});
+    if (form.empty())
+      line.expectAttrs({"frames", "kind"});
+    else
+      line.expectAttrs({"frame"});
     auto w = line.words();
     std::optional<int> frame;
     if (auto v = line.attr("frame")) {
@@ -52,7 +58,8 @@ class Checker {
     if (form.empty()) return symbolExpect(line);
     if (form != "label" && form != "child")
       line.fail("unknown expectation " + quote(form) + " (use frames=N, kind=, label, child or action)");
-    if (w.size() != 4) line.fail("write: expect SYMBOL " + form + " " + (form == "child" ? "PATH" : "NAME") + " [frame=N]");
+    if (w.size() != 4)
+      line.fail("write: expect SYMBOL " + form + " " + (form == "child" ? "PATH" : "NAME") + " [frame=N]");
     if (form == "label") return label(w[3], frame);
     if (!isChildPath(w[3])) line.fail("bad child path " + quote(w[3]) + " (names joined by dots)");
     return child(w[3], frame.value_or(0));
@@ -63,9 +70,12 @@ class Checker {
 
   const Symbol* clip() {
     const Symbol* s = lib_.find(name_);
-    if (!s) failure("no such symbol");
-    else if (s->kind != SymbolKind::Clip) failure("is " + aKind(s->kind) + ", not a clip");
-    else return s;
+    if (!s)
+      failure("no such symbol");
+    else if (s->kind != SymbolKind::Clip)
+      failure("is " + aKind(s->kind) + ", not a clip");
+    else
+      return s;
     return nullptr;
   }
 
@@ -123,14 +133,14 @@ class Checker {
       frame = line.toInt(at, "frame");
     } else {
       auto it = s->labels.find(at);
-      if (it == s->labels.end()) return failure("no action '" + describe(wanted) + "' on frame " + at + " (no label " + at + ")");
+      if (it == s->labels.end())
+        return failure("no action '" + describe(wanted) + "' on frame " + at + " (no label " + at + ")");
       frame = it->second;
     }
     std::string there;
     for (const FrameAction& a : s->actions) {
       if (a.frame != frame) continue;
-      if (a.verb == wanted.verb && a.args.size() >= want.size() &&
-          std::equal(want.begin(), want.end(), a.args.begin()))
+      if (a.verb == wanted.verb && a.args.size() >= want.size() && std::equal(want.begin(), want.end(), a.args.begin()))
         return;
       there += (there.empty() ? "" : "; ") + describe(a);
     }

@@ -51,9 +51,12 @@ std::string relativePath(std::string_view path, std::string_view base) {
 
 std::string joinPath(std::string_view dir, std::string_view rel) {
   std::string whole;
-  if (!rel.empty() && rel[0] == '/') whole = rel;
-  else if (dir.empty()) whole = rel;
-  else whole = std::string(dir) + "/" + std::string(rel);
+  if (!rel.empty() && rel[0] == '/')
+    whole = rel;
+  else if (dir.empty())
+    whole = rel;
+  else
+    whole = std::string(dir) + "/" + std::string(rel);
   const bool absolute = !whole.empty() && whole[0] == '/';
   std::vector<std::string> parts;
   size_t i = 0;
@@ -62,8 +65,10 @@ std::string joinPath(std::string_view dir, std::string_view rel) {
     if (j == std::string::npos) j = whole.size();
     std::string seg = whole.substr(i, j - i);
     if (seg == "..") {
-      if (!parts.empty() && parts.back() != "..") parts.pop_back();
-      else if (!absolute) parts.push_back(seg);
+      if (!parts.empty() && parts.back() != "..")
+        parts.pop_back();
+      else if (!absolute)
+        parts.push_back(seg);
     } else if (!seg.empty() && seg != ".") {
       parts.push_back(seg);
     }

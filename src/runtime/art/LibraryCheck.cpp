@@ -14,8 +14,8 @@ namespace {
 void checkChildren(const Library& lib, const Symbol& s) {
   for (const Placement& p : s.children)
     if (!lib.find(p.symbol))
-      throw ArtError(p.pos, s.name + " places unknown symbol " + p.symbol +
-                                (p.name.empty() ? "" : " (as " + p.name + ")"));
+      throw ArtError(p.pos,
+                     s.name + " places unknown symbol " + p.symbol + (p.name.empty() ? "" : " (as " + p.name + ")"));
 }
 
 // Depth-first walk; `trail` holds the names of the clips being visited.
@@ -73,7 +73,8 @@ void checkActions(const Library& lib, const Symbol& s) {
         bool ok = false;
         for (const Symbol* e : m.ends) ok |= frameIn(*e, f);
         if (!ok)
-          throw ArtError(a.pos, a.verb + ": " + a.args[i] + " (" + m.ends.front()->name + ") has no frame or label " + f);
+          throw ArtError(a.pos,
+                         a.verb + ": " + a.args[i] + " (" + m.ends.front()->name + ") has no frame or label " + f);
       }
     }
   }

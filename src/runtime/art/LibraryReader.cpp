@@ -16,9 +16,7 @@ constexpr int kMaxIncludeDepth = 16;
 
 class Reader {
  public:
-  Reader(const FileReader& read, const std::string& topFile) : read_(read) {
-    lib_.baseDir = dirOf(topFile);
-  }
+  Reader(const FileReader& read, const std::string& topFile) : read_(read) { lib_.baseDir = dirOf(topFile); }
 
   // Reads one file's text; `file` is the path it was read from.
   void readText(std::string_view text, const std::string& file, int depth) {
@@ -39,7 +37,9 @@ class Reader {
  private:
   void directive(ArtLine& line, int depth) {
     const auto& first = line.tokens().front();
-    if (first.isAttr || first.quoted) line.fail("a line starts with what it is (symbol, shape, child, ...), not " + quote(first.isAttr ? first.key + "=" + first.value : first.value));
+    if (first.isAttr || first.quoted)
+      line.fail("a line starts with what it is (symbol, shape, child, ...), not " +
+                quote(first.isAttr ? first.key + "=" + first.value : first.value));
     const std::string d = first.value;
     if (ClipReader::handles(d)) {
       if (!clip_) line.fail(d + " outside a clip (start one with: symbol NAME clip frames=N)");
@@ -48,10 +48,14 @@ class Reader {
     }
     const bool closing = clip_ != nullptr;
     closeClip();
-    if (d == "symbol") openClip(line);
-    else if (d == "shape" || d == "bitmap") leafFile(line, d == "shape" ? SymbolKind::Shape : SymbolKind::Bitmap);
-    else if (d == "text") textField(line);
-    else if (d == "include") include(line, depth);
+    if (d == "symbol")
+      openClip(line);
+    else if (d == "shape" || d == "bitmap")
+      leafFile(line, d == "shape" ? SymbolKind::Shape : SymbolKind::Bitmap);
+    else if (d == "text")
+      textField(line);
+    else if (d == "include")
+      include(line, depth);
     else if (d == "end") {
       line.expectAttrs({});
       if (line.words().size() != 1) line.fail("end takes nothing after it");
@@ -63,7 +67,8 @@ class Reader {
   }
 
   Symbol& newSymbol(const ArtLine& line, const std::string& name, SymbolKind kind) {
-    if (!isIdentifier(name)) line.fail("bad symbol name " + quote(name) + " (letters, digits and _, not starting with a digit)");
+    if (!isIdentifier(name))
+      line.fail("bad symbol name " + quote(name) + " (letters, digits and _, not starting with a digit)");
     if (const Symbol* old = lib_.find(name)) line.fail("symbol " + name + " is already defined at " + old->pos.str());
     Symbol& s = lib_.symbols[name];
     s.name = name;
@@ -115,8 +120,10 @@ class Reader {
   // shape NAME file=F [id=ID] [origin=X,Y]    bitmap NAME file=F [origin=X,Y] [smooth=false]
   void leafFile(ArtLine& line, SymbolKind kind) {
     const bool shape = kind == SymbolKind::Shape;
-    if (shape) line.expectAttrs({"file", "id", "origin", "smooth"});
-    else line.expectAttrs({"file", "origin", "smooth"});
+    if (shape)
+      line.expectAttrs({"file", "id", "origin", "smooth"});
+    else
+      line.expectAttrs({"file", "origin", "smooth"});
     auto w = line.words();
     const char* what = shape ? "shape" : "bitmap";
     if (w.size() != 2) line.fail(std::string("write a ") + what + " as: " + what + " NAME file=PATH ...");
@@ -175,7 +182,8 @@ class Reader {
     line.expectAttrs({});
     auto w = line.words();
     if (w.size() != 2 || w[1].empty()) line.fail("write an include as: include FILE");
-    if (depth >= kMaxIncludeDepth) line.fail("includes nest deeper than " + std::to_string(kMaxIncludeDepth) + " files");
+    if (depth >= kMaxIncludeDepth)
+      line.fail("includes nest deeper than " + std::to_string(kMaxIncludeDepth) + " files");
     const std::string path = joinPath(dirOf(line.pos().file), w[1]);
     if (read_files_.count(path)) return;
     auto text = read_(path);
