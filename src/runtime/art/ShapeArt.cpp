@@ -1,8 +1,10 @@
 #include "runtime/art/ShapeArt.h"
 
 #include <map>
+#include <set>
 
 #include "runtime/core/Log.h"
+#include "runtime/art/ArtError.h"
 #include "runtime/svg/Render.h"
 
 namespace rt::art {
@@ -21,32 +23,42 @@ void SvgShapeArt::draw(cairo_t* cr) const {
   cairo_restore(cr);
 }
 
-SymbolFactory::ArtLoader svgArtLoader(FileReader read) {
-  // Parsed drawings by path; a failed one is kept as null so it is told once.
-  auto docs = std::make_shared<std::map<std::string, std::shared_ptr<const svg::Document>>>();
-  return [docs, read = std::move(read)](const Library& lib,
-                                        const Symbol& sym) -> std::shared_ptr<const VectorArt> {
-    const std::string path = joinPath(lib.baseDir, sym.file);
-    auto it = docs->find(path);
-    if (it == docs->end()) {
-      std::shared_ptr<const svg::Document> doc;
-      if (auto text = read(path)) {
-        try {
-          doc = std::make_shared<const svg::Document>(svg::parse(*text, path));
-        } catch (const svg::SvgError& e) {
-          log(std::string("[art] ") + e.what());
-        }
-      } else {
-        log("[art] " + path + ": cannot read the drawing of " + sym.name);
+ShapeDrawings::ShapeDrawings(FileReader read) : read_(std::move(read)) {}
+
+std::shared_ptr<const VectorArt> ShapeDrawings::make(const Library& lib, const Symbol& sym) {
+  const std::string path = joinPath(lib.baseDir, sym.file);
+  auto it = docs_.find(path);
+  if (it == docs_.end()) {
+    // A failed file is kept as null so it is read and told once.
+    std::shared_ptr<const svg::Document> doc;
+    std::string why;
+    if (auto text = read_(path)) {
+      try {
+        doc = std::make_shared<const svg::Document>(svg::parse(*text, path));
+      } catch (const svg::SvgError& e) {
+        why = e.what();
       }
-      it = docs->emplace(path, std::move(doc)).first;
+    } else {
+      why = path + ": cannot read the drawing of " + sym.name;
     }
-    if (!it->second) return nullptr;
-    if (!sym.elementId.empty() && !it->second->find(sym.elementId)) {
-      log("[art] " + path + ": no element with id '" + sym.elementId + "' for " + sym.name);
+    it = docs_.emplace(path, Entry{std::move(doc), why}).first;
+  }
+  if (!it->second.doc) throw ArtError(sym.pos, it->second.why);
+  if (!sym.elementId.empty() && !it->second.doc->find(sym.elementId))
+    throw ArtError(sym.pos, path + ": no element with id '" + sym.elementId + "' for " + sym.name);
+  return std::make_shared<SvgShapeArt>(it->second.doc, sym.elementId, sym.originX, sym.originY);
+}
+
+SymbolFactory::ArtLoader svgArtLoader(FileReader read) {
+  auto drawings = std::make_shared<ShapeDrawings>(std::move(read));
+  auto told = std::make_shared<std::set<std::string>>();
+  return [drawings, told](const Library& lib, const Symbol& sym) -> std::shared_ptr<const VectorArt> {
+    try {
+      return drawings->make(lib, sym);
+    } catch (const ArtError& e) {
+      if (told->insert(e.detail()).second) log("[art] " + e.detail());
       return nullptr;
     }
-    return std::make_shared<SvgShapeArt>(it->second, sym.elementId, sym.originX, sym.originY);
   };
 }
 

@@ -6,6 +6,7 @@
 //   auto& f = rt::SymbolFactory::instance();
 //   f.setLibrary(lib);
 //   f.setArtLoader(rt::art::svgArtLoader());   // or svgArtLoader(packageReader)
+#include <map>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,23 @@ class SvgShapeArt : public VectorArt {
   std::string elementId_;
   double originX_, originY_;
   Rect bounds_;
+};
+
+// The drawings of a library's shapes, each file read and parsed once.
+class ShapeDrawings {
+ public:
+  explicit ShapeDrawings(FileReader read = fileSystemReader());
+  // The art of a shape symbol; throws ArtError ("FILE:LINE: ...", the line
+  // of the symbol) when its file is missing or broken or lacks the element.
+  std::shared_ptr<const VectorArt> make(const Library& lib, const Symbol& sym);
+
+ private:
+  struct Entry {
+    std::shared_ptr<const svg::Document> doc;
+    std::string why;
+  };
+  FileReader read_;
+  std::map<std::string, Entry> docs_;
 };
 
 // An art loader for SymbolFactory. Files are looked up relative to the
