@@ -1,8 +1,11 @@
 // Starts the runtime with the game.
 #include <filesystem>
 
+#include "localization/LocStore.h"
+#include "localization/StoredLocStore.h"
 #include "runtime/app/Launcher.h"
 #include "runtime/core/Log.h"
+#include "runtime/storage/LocalStore.h"
 
 int main(int argc, char** argv) {
   rt::GameSetup game;
@@ -14,5 +17,9 @@ int main(int argc, char** argv) {
     game.art = "tests/art/sample/library.sym";
     game.root = "SampleRoot";
   }
+  game.beforeRoot = [](rt::Application&, const rt::LaunchOptions&) {
+    // The chosen language lives in the local store from the first table on.
+    ovrilla::setSharedLocStore(std::make_shared<ovrilla::StoredLocStore>(rt::LocalStore::shared()));
+  };
   return rt::launch(argc, argv, game);
 }
