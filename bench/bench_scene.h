@@ -2,17 +2,20 @@
 // The benchmark scene, shared by the benchmarks that draw it.
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "runtime/display/ColorMatrix.h"
 #include "runtime/display/Container.h"
 #include "runtime/display/Shape.h"
 #include "runtime/display/Stage.h"
+#include "runtime/text/TextField.h"
 
 namespace bench {
 
 struct Scene {
   std::vector<std::shared_ptr<rt::DisplayObject>> moving;
+  std::vector<std::shared_ptr<rt::TextField>> changing;
   std::shared_ptr<rt::Container> filtered;
   int shapes = 0;
   int texts = 0;
@@ -50,6 +53,25 @@ inline Scene buildScene(rt::Stage& stage) {
     ++sc.shapes;
     if (i % 3 == 0) sc.moving.push_back(s);
   }
+  // Twenty captions in the scripts of the game's languages; one in four
+  // changes its text every frame, as a counter or a timer would.
+  const char* captions[] = {"Well done!", "Молодец!", "أحسنت!", "เก่งมาก!", "बहुत बढ़िया!",
+                            "太棒了！", "よくできました！", "잘했어요!", "Très bien !", "¡Muy bien!"};
+  for (int i = 0; i < 20; ++i) {
+    auto t = std::make_shared<rt::TextField>();
+    rt::TextFormat f;
+    f.font = "Comfortaa";
+    f.size = 22 + (i % 4) * 4;
+    f.color = 0x4a3426;
+    t->setDefaultTextFormat(f);
+    t->setWidth(260);
+    t->setHeight(60);
+    t->setText(captions[i % 10]);
+    t->setPosition(30 + (i % 5) * 250, 20 + (i / 5) * 180);
+    root->addChild(t);
+    ++sc.texts;
+    if (i % 4 == 0) sc.changing.push_back(t);
+  }
   sc.filtered = std::make_shared<rt::Container>();
   for (int i = 0; i < 9; ++i) {
     auto s = blob(i);
@@ -72,6 +94,7 @@ inline void animate(Scene& sc, int frame) {
     o->setRotation(frame * 3.0 + i * 7);
     o->setScale(1 + 0.15 * std::sin(frame * 0.1 + i));
   }
+  for (size_t i = 0; i < sc.changing.size(); ++i) sc.changing[i]->setText("Score " + std::to_string(frame + i));
 }
 
 }  // namespace bench
