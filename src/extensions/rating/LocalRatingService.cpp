@@ -1,10 +1,10 @@
 #include "extensions/rating/LocalRatingService.h"
 
-#include <cctype>
 #include <chrono>
 
 #include "runtime/core/Guard.h"
 #include "runtime/core/Loop.h"
+#include "runtime/net/Url.h"
 
 namespace rt::ext {
 namespace {
@@ -17,21 +17,6 @@ constexpr const char* kRemindedAt = "ratebox.remindedAt";
 constexpr const char* kRated = "ratebox.rated";
 constexpr const char* kDeclined = "ratebox.declined";
 constexpr int64_t kDay = 24 * 60 * 60;
-
-std::string percentEncode(const std::string& text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out += char(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -168,7 +153,7 @@ void LocalRatingService::requestInAppReview() {
 
 std::string LocalRatingService::ratingPageUrl() const {
   if (appId_.empty()) return "";
-  std::string id = percentEncode(appId_);
+  std::string id = net::urlEncode(appId_);
   switch (config_.store) {
     case InstallerStore::Amazon: return "https://www.amazon.com/gp/mas/dl/android?p=" + id;
     case InstallerStore::AppStore: return "https://apps.apple.com/app/id" + id + "?action=write-review";
