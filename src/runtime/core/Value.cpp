@@ -91,3 +91,22 @@ Value Value::parseLiteral(const std::string& t) {
 }
 
 }  // namespace rt
+
+namespace rt {
+
+void Object::defineMethod(const std::string& name, Method m) {
+  if (!methods_) methods_ = std::make_unique<std::map<std::string, Method>>();
+  (*methods_)[name] = std::move(m);
+}
+
+bool Object::hasMethod(const std::string& name) const { return methods_ && methods_->count(name) > 0; }
+
+std::optional<Value> Object::call(const std::string& name, const Args& args) {
+  if (!methods_) return std::nullopt;
+  auto it = methods_->find(name);
+  if (it == methods_->end()) return std::nullopt;
+  Method m = it->second;  // the method may replace itself while it runs
+  return m(args);
+}
+
+}  // namespace rt

@@ -2,9 +2,13 @@
 // A small dynamic value. The consent script language, clip actions and the
 // autopilot reach properties by name, so objects expose them as Values.
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace rt {
 
@@ -62,6 +66,23 @@ class Object : public std::enable_shared_from_this<Object> {
   virtual Value getProperty(const std::string& name) const { return {}; }
   // Returns false for an unknown or read-only property.
   virtual bool setProperty(const std::string& name, const Value& v) { return false; }
+
+  // Operations reachable by name, for callers that find them at run time
+  // (optional members of a host, steps called from the art):
+  //
+  //   root->defineMethod("activateSound", [&](const rt::Args& a) { sounds.activate(a.at(0).toBool()); return rt::Value(); });
+  //   if (auto r = host->call("activateSound", {false})) ...   // nullopt: the host has none
+  using Args = std::vector<Value>;
+  using Method = std::function<Value(const Args&)>;
+  void defineMethod(const std::string& name, Method m);
+  bool hasMethod(const std::string& name) const;
+  // The method's result, or nullopt when there is no method of that name.
+  std::optional<Value> call(const std::string& name, const Args& args = {});
+
+ private:
+  std::unique_ptr<std::map<std::string, Method>> methods_;  // made on first use
 };
+
+using Args = Object::Args;
 
 }  // namespace rt
