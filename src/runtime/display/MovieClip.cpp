@@ -36,6 +36,7 @@ void MovieClip::setSymbol(std::shared_ptr<const art::Library> lib, const art::Sy
 void MovieClip::build() {
   if (built_) return;
   built_ = true;
+  prepare();
   arrive(1);
 }
 

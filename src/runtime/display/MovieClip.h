@@ -70,6 +70,11 @@ class MovieClip : public Container {
   Value getProperty(const std::string& name) const override;
   bool setProperty(const std::string& name, const Value& v) override;
 
+ protected:
+  // Runs once in build(), with the symbol bound and before frame 1 is made:
+  // where a clip class adds its frame scripts (labels are known by then).
+  virtual void prepare() {}
+
  private:
   void arrive(int frame);
   void syncChildren();
