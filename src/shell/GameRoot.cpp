@@ -1,0 +1,199 @@
+#include "shell/GameRoot.h"
+
+#include <cmath>
+#include <random>
+
+#include "runtime/core/Log.h"
+#include "runtime/display/SymbolFactory.h"
+#include "runtime/display/Stage.h"
+#include "promvista/PromVista.h"
+#include "shell/leave/LeaveUi.h"
+#include "shell/sound/SoundControl.h"
+
+namespace ovrilla {
+namespace {
+GameRoot* g_root = nullptr;
+}  // namespace
+
+void GameRoot::registerClass() { rt::SymbolFactory::instance().registerClass<GameRoot>(kSymbol); }
+
+GameRoot* GameRoot::current() { return g_root; }
+
+GameRoot::GameRoot() { g_root = this; }
+
+GameRoot::~GameRoot() {
+  if (g_root == this) g_root = nullptr;
+}
+
+void GameRoot::prepare() {
+  defineMethods();
+  auto at = [this](const char* label, void (GameRoot::*fn)()) {
+    int f = frameOfLabel(label);
+    if (f < 1) {
+      rt::log(std::string("[GameRoot] the art has no frame \"") + label + "\"");
+      return;
+    }
+    addFrameScript(f, [this, fn] { (this->*fn)(); });
+  };
+  addFrameScript(1, [this] { firstFrame(); });
+  at("startpage", &GameRoot::titleArrive);
+  at("menupage1", &GameRoot::levelSelectArrive);
+  for (const char* scene : {"page1", "page2", "page3", "page4", "page5", "page6"}) at(scene, &GameRoot::sceneArrive);
+  at("endpage", &GameRoot::endArrive);
+  at("empty", &GameRoot::gateArrive);
+}
+
+// The shared operations, reachable by name for the art's clips, the leave
+// overlay and the scenes.
+void GameRoot::defineMethods() {
+  defineMethod("activateSound", [this](const rt::Args& a) {
+    sounds().activateSound(!a.empty() && a[0].toBool());
+    return rt::Value();
+  });
+  defineMethod("randomNumber", [](const rt::Args& a) {
+    return rt::Value(int64_t(randomNumber(a.size() > 0 ? int(a[0].toInt()) : 0, a.size() > 1 ? int(a[1].toInt()) : 1)));
+  });
+  defineMethod("bg1soundChannel", [this](const rt::Args&) {
+    sounds().bg1soundChannel();
+    return rt::Value();
+  });
+  defineMethod("bg2soundChannel", [this](const rt::Args&) {
+    sounds().bg2soundChannel();
+    return rt::Value();
+  });
+  for (const std::string& fx : SoundControl::effectNames())
+    defineMethod(fx, [this, fx](const rt::Args&) {
+      sounds().playEffect(fx);
+      return rt::Value();
+    });
+}
+
+rt::Value GameRoot::getProperty(const std::string& n) const {
+  if (n == "levelNum") return levelNum;
+  if (n == "checkNum1") return checkNum1;
+  if (n == "fireNum") return fireNum;
+  if (n == "admobAdsCounter") return admobAdsCounter;
+  if (n == "preloaderActive") return preloaderActive;
+  if (n == "PromVistaOutClick") return PromVistaOutClick;
+  if (n == "interstitialSkip") return interstitialSkip;
+  if (n == "frameLoaded") return frameLoaded;
+  if (n == "percentage") return percentage;
+  if (n == "adMob") return adMob ? rt::Value(adMob) : rt::Value();
+  if (n == "rt") return rt::Value(std::const_pointer_cast<rt::Object>(shared_from_this()));
+  return MovieClip::getProperty(n);
+}
+
+bool GameRoot::setProperty(const std::string& n, const rt::Value& v) {
+  if (n == "levelNum") levelNum = int(v.toInt());
+  else if (n == "checkNum1") checkNum1 = int(v.toInt());
+  else if (n == "fireNum") fireNum = int(v.toInt());
+  else if (n == "admobAdsCounter") admobAdsCounter = int(v.toInt());
+  else if (n == "preloaderActive") preloaderActive = v;
+  else if (n == "PromVistaOutClick") PromVistaOutClick = v.toBool();
+  else return MovieClip::setProperty(n, v);
+  return true;
+}
+
+int GameRoot::randomNumber(int min, int max) {
+  static std::mt19937 gen{std::random_device{}()};
+  double r = std::uniform_real_distribution<double>(0.0, 1.0)(gen);
+  return int(std::floor(r * (1 + max - min))) + min;
+}
+
+rt::MovieClipPtr GameRoot::childClip(const std::string& name) const {
+  return std::dynamic_pointer_cast<rt::MovieClip>(getChildByName(name));
+}
+
+bool GameRoot::adsSupported() const {
+  if (!adMob) return false;
+  auto r = adMob->call("isSupported");
+  return r && r->toBool();
+}
+
+void GameRoot::after(double ms, const std::string& label, std::function<void()> step) {
+  std::weak_ptr<rt::Object> weak = weak_from_this();
+  rt::Loop::current().setTimeout(ms, [this, weak, label, step = std::move(step)] {
+    if (weak.expired() || currentLabel() != label) return;
+    step();
+  });
+}
+
+// Hand cursor, a click handler and hover feedback; the button's own
+// children take no pointer events.
+void GameRoot::armButton(const std::string& name, std::function<void(rt::Event&)> onClick, bool hover) {
+  auto btn = std::dynamic_pointer_cast<rt::Container>(getChildByName(name));
+  if (!btn) {
+    rt::log("[GameRoot] no button " + name + " on " + currentLabel());
+    return;
+  }
+  btn->buttonMode = true;
+  btn->useHandCursor = true;
+  btn->mouseChildren = false;
+  if (onClick) btn->on(rt::events::CLICK, std::move(onClick));
+  if (hover) btn->on(rt::events::ROLL_OVER, [this](rt::Event& e) { itemOverFun(e); });
+}
+
+void GameRoot::followPointer() {
+  if (auto drag = std::dynamic_pointer_cast<rt::Container>(getChildByName("dragMc"))) {
+    drag->mouseEnabled = false;
+    drag->mouseChildren = false;
+    drag->startDrag(true);
+  }
+}
+
+void GameRoot::menuFunn(rt::Event&) {
+  sounds().playEffect("clicksound");
+  const std::string label = currentLabel();
+  if (label.rfind("page", 0) == 0) {
+    // The scene's own stage handlers go with it (the scenes register theirs
+    // through the scene mechanics, which unregister them here).
+    sounds().stopChannel("watersoundChannel");
+    sounds().stopChannel("timesoundChannel");
+    sounds().bg1soundChannel();
+    gotoAndStop("menupage1");
+  } else if (label == "endpage") {
+    sounds().bg1soundChannel();
+    fireNum = 0;
+    sounds().stopChannel("campsoundChannel");
+    gotoAndStop("menupage1");
+  }
+}
+
+void GameRoot::itemOverFun(rt::Event& e) {
+  auto* target = dynamic_cast<rt::DisplayObject*>(e.currentTarget());
+  if (!target || !stage()) return;
+  sounds().playEffect("rollsound");
+  if (overMc && pointerOutListener_) {  // a new hover before the pointer left the last one
+    overMc->setScaleX(overMc->scaleX() - overGrowth_);
+    overMc->setScaleY(overMc->scaleY() - overGrowth_);
+    stage()->removeEventListener(rt::events::MOUSE_OUT, pointerOutListener_);
+  }
+  overMc = target;
+  overGrowth_ = 0.05;
+  if (target->name == "snd_mc" || target->name == "snd_mc1") overGrowth_ += 0.05;
+  target->setScaleX(target->scaleX() + overGrowth_);
+  target->setScaleY(target->scaleY() + overGrowth_);
+  pointerOutListener_ = rt::listen([this](rt::Event&) {
+    if (overMc) {
+      overMc->setScaleX(overMc->scaleX() - overGrowth_);
+      overMc->setScaleY(overMc->scaleY() - overGrowth_);
+    }
+    overMc = nullptr;
+    if (stage()) stage()->removeEventListener(rt::events::MOUSE_OUT, pointerOutListener_);
+    pointerOutListener_.reset();
+  });
+  stage()->addEventListener(rt::events::MOUSE_OUT, pointerOutListener_);
+}
+
+void GameRoot::gamesUrl(rt::Event&) {
+  sounds().playEffect("clicksound");
+  btnLinkHandler(nullptr);
+}
+
+void GameRoot::btnLinkHandler(rt::Event* e) {
+  if (e) e->stopPropagation();
+  if (adMob) adMob->call("setVisibility", {false});
+  PromVista::showMoreGamesApp(std::static_pointer_cast<rt::DisplayObject>(shared_from_this()));
+}
+
+}  // namespace ovrilla

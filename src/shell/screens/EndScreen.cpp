@@ -1,0 +1,55 @@
+// The end screen with the final picture, replay, and the replay gate that
+// levels 1 and 2 end at.
+#include "runtime/anim/Transitions.h"
+#include "runtime/sound/SoundSystem.h"
+#include "shell/GameRoot.h"
+#include "shell/sound/SoundControl.h"
+
+namespace ovrilla {
+
+void GameRoot::endArrive() {
+  stop();
+  if (auto s = childClip("starMc")) s->gotoAndPlay(2);
+  if (auto m = childClip("maskanim")) m->gotoAndPlay(7);
+  sounds().bg1soundChannel();
+  sounds().playEffect("finalsound");
+  auto dream = getChildByName("dreamMc");
+  if (dream) dream->setVisible(false);
+  followPointer();
+  after(500, "endpage", [this] {
+    auto d = getChildByName("dreamMc");
+    if (!d) return;
+    sounds().playEffect("panel2sound");
+    d->setVisible(true);
+    rt::startTransition(d, {rt::TransitionType::Zoom, rt::TransitionDirection::In, 500, rt::Ease::QuintOut});
+    rt::startTransition(d, {rt::TransitionType::Photo, rt::TransitionDirection::In, 1200, rt::Ease::QuintOut});
+  });
+  armButton("moregames1", [this](rt::Event& e) { gamesUrl(e); });
+  armButton("replayBut", [this](rt::Event&) { replay(); });
+  armButton("btnSave", nullptr);
+  armButton("menuBtn1", [this](rt::Event& e) { menuFunn(e); });
+  // The save-picture and wallpaper buttons are wired by the gallery module.
+}
+
+void GameRoot::replay() {
+  sounds().playEffect("clicksound");
+  fireNum = 0;
+  sounds().stopChannel("campsoundChannel");
+  gotoAndStop("startpage");
+}
+
+void GameRoot::gateArrive() {
+  sounds().showToggles(false);
+  followPointer();
+  admobAdsCounter += 1;
+  auto goOn = [this] {
+    sounds().bg1soundChannel();
+    gotoAndStop("menupage1");
+  };
+  if (adsSupported() && admobAdsCounter % 2 == 0)
+    adContinuation(goOn);
+  else
+    goOn();
+}
+
+}  // namespace ovrilla
