@@ -1,11 +1,13 @@
 #include "shell/GameRoot.h"
 
 #include <cmath>
+#include <map>
 #include <random>
 
 #include "runtime/core/Log.h"
 #include "runtime/display/SymbolFactory.h"
 #include "runtime/display/Stage.h"
+#include "runtime/sound/SoundSystem.h"
 #include "promvista/PromVista.h"
 #include "shell/leave/LeaveUi.h"
 #include "shell/sound/SoundControl.h"
@@ -26,6 +28,8 @@ GameRoot::~GameRoot() {
 }
 
 void GameRoot::prepare() {
+  sounds_ = std::make_unique<SoundControl>(*this, [this] { return fireNum; });
+  hoverListener_ = rt::listen([this](rt::Event& e) { itemOverFun(e); });
   defineMethods();
   auto at = [this](const char* label, void (GameRoot::*fn)()) {
     int f = frameOfLabel(label);
@@ -61,11 +65,56 @@ void GameRoot::defineMethods() {
     sounds().bg2soundChannel();
     return rt::Value();
   });
-  for (const std::string& fx : SoundControl::effectNames())
+  for (const std::string& fx : effectNames())
     defineMethod(fx, [this, fx](const rt::Args&) {
-      sounds().playEffect(fx);
+      effect(fx);
       return rt::Value();
     });
+  for (const char* name : {"menuFunn", "itemOverFun", "gamesUrl"})
+    defineMethod(name, [this, n = std::string(name)](const rt::Args&) {
+      rt::Event e(n);
+      if (n == "menuFunn") menuFunn(e);
+      else if (n == "gamesUrl") gamesUrl(e);
+      return rt::Value();
+    });
+}
+
+const std::vector<std::string>& GameRoot::effectNames() {
+  static const std::vector<std::string> names = {
+      "clicksound", "rollsound",  "correctsound", "skatingsound", "finalsound", "panel2sound", "bubblesound",
+      "wrongsound", "dreeupsound", "eatsound",    "levelupsound", "cutsound",   "eggsound",    "doorsound",
+      "pumpsound",  "firesound",  "knifesound",   "teapoursound", "beepsound",  "grillsound",  "campfiresound"};
+  return names;
+}
+
+void GameRoot::effect(const std::string& name) {
+  using Fn = void (SoundControl::*)();
+  static const std::map<std::string, Fn> plain = {
+      {"correctsound", &SoundControl::correctsound}, {"skatingsound", &SoundControl::skatingsound},
+      {"finalsound", &SoundControl::finalsound},     {"panel2sound", &SoundControl::panel2sound},
+      {"bubblesound", &SoundControl::bubblesound},   {"wrongsound", &SoundControl::wrongsound},
+      {"dreeupsound", &SoundControl::dreeupsound},   {"eatsound", &SoundControl::eatsound},
+      {"levelupsound", &SoundControl::levelupsound}, {"cutsound", &SoundControl::cutsound},
+      {"eggsound", &SoundControl::eggsound},         {"doorsound", &SoundControl::doorsound},
+      {"pumpsound", &SoundControl::pumpsound},       {"firesound", &SoundControl::firesound},
+      {"knifesound", &SoundControl::knifesound},     {"teapoursound", &SoundControl::teapoursound},
+      {"beepsound", &SoundControl::beepsound},       {"grillsound", &SoundControl::grillsound},
+      {"campfiresound", &SoundControl::campfiresound}};
+  if (name == "clicksound") return sounds().clicksound();
+  if (name == "rollsound") return sounds().rollsound();
+  auto it = plain.find(name);
+  if (it == plain.end()) {
+    rt::log("[GameRoot] no sound function " + name);
+    return;
+  }
+  (sounds().*(it->second))();
+}
+
+void GameRoot::stopAllSounds() { rt::sound().stopAll(); }
+
+void GameRoot::showToggles(bool visible) {
+  for (const char* t : {"snd_mc", "snd_mc1"})
+    if (auto c = getChildByName(t)) c->setVisible(visible);
 }
 
 rt::Value GameRoot::getProperty(const std::string& n) const {
@@ -142,19 +191,19 @@ void GameRoot::followPointer() {
 }
 
 void GameRoot::menuFunn(rt::Event&) {
-  sounds().playEffect("clicksound");
+  effect("clicksound");
   const std::string label = currentLabel();
   if (label.rfind("page", 0) == 0) {
     // The scene's own stage handlers go with it (the scenes register theirs
     // through the scene mechanics, which unregister them here).
-    sounds().stopChannel("watersoundChannel");
-    sounds().stopChannel("timesoundChannel");
+    sounds().watersoundChannel->stop();
+    sounds().timesoundChannel->stop();
     sounds().bg1soundChannel();
     gotoAndStop("menupage1");
   } else if (label == "endpage") {
     sounds().bg1soundChannel();
     fireNum = 0;
-    sounds().stopChannel("campsoundChannel");
+    sounds().campsoundChannel->stop();
     gotoAndStop("menupage1");
   }
 }
@@ -162,7 +211,7 @@ void GameRoot::menuFunn(rt::Event&) {
 void GameRoot::itemOverFun(rt::Event& e) {
   auto* target = dynamic_cast<rt::DisplayObject*>(e.currentTarget());
   if (!target || !stage()) return;
-  sounds().playEffect("rollsound");
+  effect("rollsound");
   if (overMc && pointerOutListener_) {  // a new hover before the pointer left the last one
     overMc->setScaleX(overMc->scaleX() - overGrowth_);
     overMc->setScaleY(overMc->scaleY() - overGrowth_);
@@ -186,7 +235,7 @@ void GameRoot::itemOverFun(rt::Event& e) {
 }
 
 void GameRoot::gamesUrl(rt::Event&) {
-  sounds().playEffect("clicksound");
+  effect("clicksound");
   btnLinkHandler(nullptr);
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/core/Loop.h"
 #include "runtime/display/ColorMatrix.h"
@@ -59,6 +60,12 @@ class GameRoot : public rt::MovieClip {
 
   SoundControl& sounds() { return *sounds_; }
   LeaveUi* leaveui() { return leaveui_.get(); }
+  // The effect functions by name ("clicksound", "campfiresound" ...), as the
+  // art's clips and the scenes call them; an unknown name is logged.
+  void effect(const std::string& name);
+  static const std::vector<std::string>& effectNames();
+  void stopAllSounds();
+  void showToggles(bool visible);
   // The ad controller; null where ads are not supported (on this build).
   std::shared_ptr<rt::Object> adMob;
 
@@ -97,6 +104,7 @@ class GameRoot : public rt::MovieClip {
   std::shared_ptr<LeaveUi> leaveui_;
   std::shared_ptr<rt::DisplayObject> bootGate_;
   rt::Listener preloaderListener_;
+  rt::Listener hoverListener_;
   rt::Listener levelClickListener_;
   rt::Listener pointerOutListener_;
   rt::Listener activateListener_;

@@ -12,14 +12,14 @@ void GameRoot::endArrive() {
   if (auto s = childClip("starMc")) s->gotoAndPlay(2);
   if (auto m = childClip("maskanim")) m->gotoAndPlay(7);
   sounds().bg1soundChannel();
-  sounds().playEffect("finalsound");
+  effect("finalsound");
   auto dream = getChildByName("dreamMc");
   if (dream) dream->setVisible(false);
   followPointer();
   after(500, "endpage", [this] {
     auto d = getChildByName("dreamMc");
     if (!d) return;
-    sounds().playEffect("panel2sound");
+    effect("panel2sound");
     d->setVisible(true);
     rt::startTransition(d, {rt::TransitionType::Zoom, rt::TransitionDirection::In, 500, rt::Ease::QuintOut});
     rt::startTransition(d, {rt::TransitionType::Photo, rt::TransitionDirection::In, 1200, rt::Ease::QuintOut});
@@ -32,14 +32,14 @@ void GameRoot::endArrive() {
 }
 
 void GameRoot::replay() {
-  sounds().playEffect("clicksound");
+  effect("clicksound");
   fireNum = 0;
-  sounds().stopChannel("campsoundChannel");
+  sounds().campsoundChannel->stop();
   gotoAndStop("startpage");
 }
 
 void GameRoot::gateArrive() {
-  sounds().showToggles(false);
+  showToggles(false);
   followPointer();
   admobAdsCounter += 1;
   auto goOn = [this] {

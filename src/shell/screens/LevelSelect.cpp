@@ -14,7 +14,7 @@ const char* const kLevelScenes[] = {"page2", "page3", "page1"};
 void GameRoot::levelSelectArrive() {
   stop();
   if (auto m = childClip("maskanim")) m->gotoAndPlay(2);
-  sounds().showToggles(true);
+  showToggles(true);
   auto lev = [this](int i) { return childClip(kLevels[i]); };
   if (auto b = lev(0)) b->setX(-1000);
   if (auto b = lev(1)) b->setY(-300);
@@ -43,7 +43,7 @@ void GameRoot::levelSelectArrive() {
     if (enabled) enable(b);
   }
   after(700, "menupage1", [this, lev, enable] {
-    sounds().playEffect("skatingsound");
+    effect("skatingsound");
     if (auto s = childClip("starMc")) s->gotoAndPlay(2);
     auto& tw = rt::Tweener::instance();
     if (auto b = lev(0)) tw.to(b, 700, {.x = 357.0}, rt::Ease::QuintOut);
@@ -53,7 +53,7 @@ void GameRoot::levelSelectArrive() {
       if (levelNum != 1 && levelNum != 2) return;
       auto b = lev(levelNum);
       if (!b) return;
-      sounds().playEffect("correctsound");
+      effect("correctsound");
       enable(b);
       if (auto sst = std::dynamic_pointer_cast<rt::MovieClip>(b->getChildByName("sst"))) sst->gotoAndPlay(1);
     });
@@ -70,7 +70,7 @@ void GameRoot::levelChosen(rt::Event& e) {
   if (!target) return;
   for (int i = 0; i < 3; ++i) {
     if (target->name != kLevels[i] || target->parent() != this || !target->buttonMode) continue;
-    sounds().playEffect("clicksound");
+    effect("clicksound");
     sounds().bg2soundChannel();
     if (stage()) stage()->removeEventListener(rt::events::CLICK, levelClickListener_);
     levelClickListener_.reset();

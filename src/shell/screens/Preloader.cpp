@@ -10,7 +10,9 @@
 #include "runtime/display/Stage.h"
 #include "runtime/text/TextField.h"
 #include "shell/GameRoot.h"
+#include "shell/Services.h"
 #include "shell/Texts.h"
+#include "extensions/advertising/AdvertisingId.h"
 #include "shell/boot/BootUp.h"
 #include "shell/leave/LeaveUi.h"
 #include "shell/sound/SoundControl.h"
@@ -19,7 +21,11 @@ namespace ovrilla {
 
 void GameRoot::firstFrame() {
   stop();
-  bootGate_ = BootUp::init();
+  BootSetup setup;
+  setup.root = std::static_pointer_cast<rt::DisplayObject>(shared_from_this());
+  setup.advertisingId =
+      extensions().get<rt::ext::AdvertisingIdService>(rt::ext::AdvertisingIdService::kName);
+  bootGate_ = BootUp::init(setup);
   if (bootGate_ && !bootGate_->parent()) addChild(bootGate_);
   LocalizationGAMETITLE::INS();  // the game's table picks its language now
   admobAdsCounter = 0;
@@ -61,7 +67,7 @@ void GameRoot::firstFrame() {
     preloaderActive = false;
     interstitialSkip = 1;
   });
-  if (!leaveui_) leaveui_ = LeaveUi::create(*stage(), *this);
+  if (!leaveui_ && stage()) leaveui_ = LeaveUi::create(*stage(), shared_from_this());
   if (bar) {
     placeText(*bar, "loading", LocalizationGAMETITLE::IDS_TR_LOADING, 1, true, "caseUp");
     placeText(*bar, "wait", LocalizationGAMETITLE::IDS_TR_PLEASE_WAIT, 1, false, "caseNo");
@@ -71,7 +77,7 @@ void GameRoot::firstFrame() {
 }
 
 void GameRoot::preloaderTick() {
-  if (!BootUp::instance().isInit) return;
+  if (!BootUp::exists() || !BootUp::instance().isInit()) return;
   PromVista::initByEvent();
   totalFrameToLoad = int(std::lround(stage() ? stage()->frameRate : 30) * delaycount);
   frameLoaded += 1;
@@ -94,7 +100,7 @@ void GameRoot::preloaderTick() {
 // in the background.
 void GameRoot::waitLoadGame() {
   if (interstitialSkip != 1) return;
-  if (leaveui_ && (leaveui_->resumeOn || leaveui_->backgroundMode)) return;
+  if (leaveui_ && (leaveui_->resumeOn() || leaveui_->backgroundMode())) return;
   preloaderActive = false;
   rt::Loop::current().clearTimer(waitLoop_);
   waitLoop_ = 0;
@@ -110,7 +116,7 @@ void GameRoot::promotionLeft() {
   if (activateListener_) app.removeEventListener(rt::events::ACTIVATE, activateListener_);
   activateListener_ = rt::listen([this](rt::Event&) {
     rt::NativeApp::instance().removeEventListener(rt::events::ACTIVATE, activateListener_);
-    if (PromVistaOutClick && !(leaveui_ && leaveui_->resumeOn)) sounds().activateSound(true);
+    if (PromVistaOutClick && !(leaveui_ && leaveui_->resumeOn())) sounds().activateSound(true);
     PromVistaOutClick = false;
   });
   app.addEventListener(rt::events::ACTIVATE, activateListener_);

@@ -26,7 +26,7 @@ void GameRoot::titleArrive() {
   mColourMatrix = lock.matrix();
   armButton("playbut", [this](rt::Event&) { playPressed(); });
   armButton("moregames", [this](rt::Event& e) { gamesUrl(e); });
-  sounds().setUp(*this);
+  sounds().setUpSounds(childClip("snd_mc"), childClip("snd_mc1"), hoverListener_);
   placeText(*this, "txt", LocalizationGAMETITLE::IDS_TR_MORE_GAMES, 3, true, "caseNo");
   placeText(*this, "txt1", LocalizationGAMETITLE::IDS_TR_MENU, 3, true, "caseNo");
   placeText(*this, "txt2", LocalizationGAMETITLE::IDS_TR_WELL_DONE, 3, true, "caseNo");
@@ -34,7 +34,7 @@ void GameRoot::titleArrive() {
 
 void GameRoot::playPressed() {
   adContinuation([this] {
-    sounds().playEffect("clicksound");
+    effect("clicksound");
     gotoAndStop("menupage1");
   });
 }
