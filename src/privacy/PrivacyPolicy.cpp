@@ -1,11 +1,10 @@
 #include "privacy/PrivacyPolicy.h"
 
-#include <algorithm>
-
 #include "privacy/ConsentConversions.h"
 #include "runtime/config/Config.h"
 #include "runtime/core/Log.h"
 #include "runtime/net/Url.h"
+#include "runtime/net/WebClient.h"
 
 namespace ovrilla {
 
@@ -27,10 +26,6 @@ PrivacyPolicy& PrivacyPolicy::INS() {
 }
 
 void PrivacyPolicy::reset() { slot().reset(); }
-
-PrivacyPolicy::~PrivacyPolicy() {
-  for (auto id : reports_) rt::net::WebClient::instance().close(id);
-}
 
 rt::LocalStore& PrivacyPolicy::localStore() const { return store ? *store : rt::LocalStore::shared(); }
 
@@ -141,25 +136,19 @@ std::string PrivacyPolicy::reportAddress() const {
 void PrivacyPolicy::makeCallbackToServer(bool check) {
   if (!values_) return;
   if (check && consent::toInt(values_->getVal("int_callback")) != 1) return;
+  // A report still under way when this object goes finds it gone.
   std::weak_ptr<int> alive = life_;
-  auto forget = [this](rt::net::RequestId id) {
-    reports_.erase(std::remove(reports_.begin(), reports_.end(), id), reports_.end());
-  };
-  auto id = std::make_shared<rt::net::RequestId>(0);
-  *id = rt::net::WebClient::instance().get(
+  rt::net::WebClient::instance().get(
       reportAddress(),
-      [this, alive, id, forget](const rt::net::Answer&) {
+      [this, alive](const rt::net::Answer&) {
         if (alive.expired()) return;
-        forget(*id);
         values_->setRaw("int_callback", 0);
         if (saveValues()) rt::log(std::string(kLog) + "consent values reported");
       },
-      [this, alive, id, forget](const rt::net::Failure& f) {
+      [this, alive](const rt::net::Failure& f) {
         if (alive.expired()) return;
-        forget(*id);
         rt::log(std::string(kLog) + "consent report failed (" + f.reason + "); it is sent again next time");
       });
-  reports_.push_back(*id);
 }
 
 }  // namespace ovrilla

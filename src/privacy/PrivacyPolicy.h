@@ -23,7 +23,6 @@
 #include "privacy/GlobalValues.h"
 #include "runtime/core/Value.h"
 #include "runtime/display/Container.h"
-#include "runtime/net/WebClient.h"
 #include "runtime/storage/LocalStore.h"
 
 namespace ovrilla {
@@ -53,7 +52,6 @@ class PrivacyPolicy {
   static void reset();
 
   PrivacyPolicy() = default;
-  ~PrivacyPolicy();
   PrivacyPolicy(const PrivacyPolicy&) = delete;
   PrivacyPolicy& operator=(const PrivacyPolicy&) = delete;
 
@@ -110,7 +108,6 @@ class PrivacyPolicy {
   double aspectStageWH_ = 1280.0 / 768.0;
   double consentButtonScale_ = 0;
   bool fallbackApplied_ = false;
-  std::vector<rt::net::RequestId> reports_;
   std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 

@@ -314,6 +314,7 @@ TEST_F(ConsentStart, ReportGoesOutWhenDueAndClearsTheFlagOnSuccess) {
     res.status = fail ? 500 : 200;
     res.set_content("ok", "text/plain");
   });
+  server.set_keep_alive_max_count(1);  // no idle connection holds up stop()
   int port = server.bind_to_any_port("127.0.0.1");
   std::thread serving([&] { server.listen_after_bind(); });
   ::setenv("OVRILLA_PUBLISHER_BASE", ("http://127.0.0.1:" + std::to_string(port)).c_str(), 1);
@@ -345,7 +346,8 @@ TEST_F(ConsentStart, ReportGoesOutWhenDueAndClearsTheFlagOnSuccess) {
   pp.makeCallbackToServer();
   pump();
   EXPECT_EQ(pp.getGlobalValue("int_callback"), Value(0));
-  const auto* level = store.get(PrivacyPolicy::RECORD).at(PrivacyPolicy::KEY_LEVEL).get<rt::StoredMap>();
+  rt::Record pub = store.get(PrivacyPolicy::RECORD);
+  const auto* level = pub.at(PrivacyPolicy::KEY_LEVEL).get<rt::StoredMap>();
   ASSERT_NE(level, nullptr);
   EXPECT_EQ(level->at("int_callback"), rt::StoredValue(0));
 

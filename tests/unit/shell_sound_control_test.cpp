@@ -238,7 +238,8 @@ TEST_F(SoundControlTest, QuickEffectsOverlapAndAReplacedChannelPlaysOn) {
 
   wait(2000);
   EXPECT_FALSE(first->playing());
-  EXPECT_EQ(log().front().reason, "complete");
+  for (const auto& e : log())
+    if (e.asset == "correct") EXPECT_EQ(e.reason, "complete");
 }
 
 TEST_F(SoundControlTest, LoopsEndOnlyWhenTheirChannelIsStopped) {

@@ -25,10 +25,6 @@ BootUp::BootUp(const Token* token, Setup setup) : setup_(std::move(setup)) {
   name = "bootUp";
 }
 
-BootUp::~BootUp() {
-  if (onIdentifier_) AdId::removeEventListener(AdId::IDFA_RECEIVED, onIdentifier_);
-}
-
 std::shared_ptr<BootUp> BootUp::init(Setup setup) {
   if (slot()) return slot();
   Token token;
@@ -46,6 +42,7 @@ bool BootUp::exists() { return slot() != nullptr; }
 
 void BootUp::reset() {
   if (auto gate = slot()) {
+    if (gate->onIdentifier_) AdId::removeEventListener(AdId::IDFA_RECEIVED, gate->onIdentifier_);
     gate->removeFromParent();
     gate->removeAllListeners();
   }

@@ -19,6 +19,18 @@
 
 namespace ovrilla {
 
+// What the gate is given by the root that makes it.
+struct BootSetup {
+  // The root the consent popups are laid on, with its progress bar child
+  // "bar_content". Empty: the gate's parent at the time consent starts.
+  std::weak_ptr<rt::DisplayObject> root;
+  int stageWidth = 1280;
+  int stageHeight = 768;
+  // The platform's identifier service (null: none on this device).
+  std::shared_ptr<rt::ext::AdvertisingIdService> advertisingId;
+  double identifierWaitMs = AdId::ANSWER_WAIT_MS;
+};
+
 class BootUp : public rt::Container {
  public:
   static constexpr const char* CONSENT_ACQUIRE = "CONSENT_ACQUIRE";
@@ -29,16 +41,7 @@ class BootUp : public rt::Container {
       "int_iba",      "int_age",           "str_country",  "int_agree",       "int_coppa",
       "int_coppa_eu", "int_parental_check", "int_callback", "int_btn_consent", "str_content_rating"};
 
-  struct Setup {
-    // The root the consent popups are laid on, with its progress bar child
-    // "bar_content". Empty: the gate's parent at the time consent starts.
-    std::weak_ptr<rt::DisplayObject> root;
-    int stageWidth = STAGE_WIDTH;
-    int stageHeight = STAGE_HEIGHT;
-    // The platform's identifier service (null: none on this device).
-    std::shared_ptr<rt::ext::AdvertisingIdService> advertisingId;
-    double identifierWaitMs = AdId::ANSWER_WAIT_MS;
-  };
+  using Setup = BootSetup;
 
   // Only init can make one; a construction without it fails.
   class Token {
@@ -56,7 +59,6 @@ class BootUp : public rt::Container {
 
   // Throws "Instantiate with init() first" without the token.
   BootUp(const Token* token, Setup setup);
-  ~BootUp() override;
 
   // True once consent has been settled the first time.
   bool isInit() const { return isInit_; }
