@@ -1,5 +1,6 @@
 #include "privacy/ConsentConversions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -56,6 +57,30 @@ bool isDecimal(std::string_view s) {
   return i == s.size();
 }
 
+// The power of ten of the first significant digit of a checked decimal
+// without sign ("0.05" gives -2, "12e3" gives 4).
+long decimalExponent(std::string_view s) {
+  size_t e = s.find_first_of("eE");
+  std::string_view mantissa = s.substr(0, e);
+  long exp = 0;
+  if (e != std::string_view::npos) {
+    std::string_view digits = s.substr(e + 1);
+    bool negative = !digits.empty() && digits.front() == '-';
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.remove_prefix(1);
+    for (char c : digits) exp = std::min(exp * 10 + (c - '0'), 100000L);
+    if (negative) exp = -exp;
+  }
+  size_t point = mantissa.find('.');
+  long intDigits = long(point == std::string_view::npos ? mantissa.size() : point);
+  long index = 0;  // among the digits, the point left out
+  for (char c : mantissa) {
+    if (c == '.') continue;
+    if (c != '0') return exp + intDigits - 1 - index;
+    ++index;
+  }
+  return 0;  // all zeros
+}
+
 }  // namespace
 
 double textToReal(std::string_view text) {
@@ -69,10 +94,7 @@ double textToReal(std::string_view text) {
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
   if (ec == std::errc::result_out_of_range) {
     // Too large gives infinity, too small zero; from_chars leaves value alone.
-    bool tiny = false;
-    size_t e = s.find_first_of("eE");
-    if (e != std::string_view::npos && e + 1 < s.size() && s[e + 1] == '-') tiny = true;
-    value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+    value = decimalExponent(s) < 0 ? 0.0 : std::numeric_limits<double>::infinity();
   } else if (ec != std::errc() || end != s.data() + s.size()) {
     return std::numeric_limits<double>::quiet_NaN();
   }

@@ -42,7 +42,7 @@ struct ConversionCase {
   int32_t asInt;
   double asReal;  // NaN where the reading is NaN
   bool asBool;
-  const char* asText;
+  const char* asText;  // null: not checked (a long text reads as itself)
 };
 
 TEST(ConsentConversions, EveryKindToEveryKind) {
@@ -74,6 +74,9 @@ TEST(ConsentConversions, EveryKindToEveryKind) {
       {"the text false", Value("false"), 0, kNaN, true, "false"},
       {"the text null", Value("null"), 0, kNaN, true, "null"},
       {"infinity is no decimal", Value("inf"), 0, kNaN, true, "inf"},
+      {"too large for a real", Value("1e400"), 0, std::numeric_limits<double>::infinity(), true, "1e400"},
+      {"too small for a real", Value("0." + std::string(400, '0') + "1"), 0, 0, true,
+       nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -82,7 +85,7 @@ TEST(ConsentConversions, EveryKindToEveryKind) {
     if (std::isnan(c.asReal)) EXPECT_TRUE(std::isnan(r)) << r;
     else EXPECT_DOUBLE_EQ(r, c.asReal);
     EXPECT_EQ(consent::toBool(c.in), c.asBool);
-    EXPECT_EQ(consent::toText(c.in), c.asText);
+    if (c.asText) EXPECT_EQ(consent::toText(c.in), c.asText);
   }
 }
 

@@ -270,9 +270,11 @@ TEST_F(BootGate, AnIdentifierThatNeverComesIsGivenUpAfterThreeSeconds) {
   runFor(AdId::ANSWER_WAIT_MS - 1);
   frame();
   EXPECT_FALSE(AdId::instance().answered());
+  EXPECT_TRUE(AdId::isSupported());
   EXPECT_FALSE(gate->consentStarted());
   runFor(1);
   EXPECT_TRUE(AdId::instance().answered());
+  EXPECT_FALSE(AdId::isSupported());
   EXPECT_TRUE(log.has("[AdId] no identifier answer in time"));
   frame();
   ASSERT_TRUE(gate->isInit());

@@ -77,7 +77,10 @@ void AdId::start() {
   waitTimer_ = rt::Loop::current().setTimeout(answerWaitMs_, [this, alive] {
     if (alive.expired()) return;
     waitTimer_ = 0;
-    if (!answered_) settle(std::nullopt, "no identifier answer in time; going on without one");
+    if (answered_) return;
+    // From here on the service counts as absent, for every reader alike.
+    supportedFlag() = false;
+    settle(std::nullopt, "no identifier answer in time; going on without one");
   });
   rt::guard("advertising id request", [&] {
     service_->requestId([this, alive](const rt::ext::AdvertisingIdAnswer& answer) {

@@ -3,7 +3,8 @@
 // once, and tells the class-wide listeners with IDFA_RECEIVED when they are
 // known, or known to be unavailable: at once when the service is missing or
 // unsupported, and after ANSWER_WAIT_MS when a supported service never
-// answers (the identifier then stays unknown and a late answer is ignored).
+// answers: it then counts as unsupported, the identifier stays unknown and a
+// late answer is ignored.
 //
 //   AdId::addEventListener(AdId::IDFA_RECEIVED, rt::listen([](rt::Event&) {
 //     auto id = AdId::instance().id();  // std::nullopt when unavailable
@@ -37,7 +38,8 @@ class AdId {
   // Throws "Call init method first" before init.
   static AdId& instance();
   static bool exists();
-  // Whether the identifier service exists on this device (false before init).
+  // Whether the identifier service exists on this device (false before init,
+  // and after the service let the wait run out).
   static bool isSupported();
   // Drops the instance and every class-wide listener (tests).
   static void reset();
