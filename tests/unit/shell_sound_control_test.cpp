@@ -202,6 +202,41 @@ TEST_F(SoundControlTest, EachEffectPlaysItsAssetOnItsChannelOnly) {
   }
 }
 
+TEST_F(SoundControlTest, SoundFunctionsAndChannelsByName) {
+  for (const auto& c : effectCases()) {
+    SCOPED_TRACE(c.name);
+    arriveAtTitle();
+    ASSERT_TRUE(sounds->callSoundFunction(c.name));
+    EXPECT_EQ(log().back().asset, c.asset);
+    EXPECT_EQ(log().back().loops, c.loops);
+    EXPECT_EQ(((*sounds).*c.channel)->asset(), c.asset);
+  }
+  goTo("page2");
+  ASSERT_TRUE(sounds->callSoundFunction("bg2soundChannel"));
+  expectMusic("bg2", SoundControl::MUSIC_VOLUME);
+  ASSERT_TRUE(sounds->callSoundFunction("bg1soundChannel"));
+  expectMusic("bg1", SoundControl::MUSIC_VOLUME);
+
+  const size_t before = log().size();
+  for (const char* unknown : {"", "clickSound", "bgChannel", "activateSound", "campfiresound2"})
+    EXPECT_FALSE(sounds->callSoundFunction(unknown)) << unknown;
+  EXPECT_EQ(log().size(), before);
+
+  struct Named {
+    const char* name;
+    ChannelField field;
+  };
+  const Named channels[] = {{"bgChannel", &SoundControl::bgChannel},
+                            {"btnsoundChannel", &SoundControl::btnsoundChannel},
+                            {"watersoundChannel", &SoundControl::watersoundChannel},
+                            {"timesoundChannel", &SoundControl::timesoundChannel},
+                            {"grillsoundChannel", &SoundControl::grillsoundChannel},
+                            {"campsoundChannel", &SoundControl::campsoundChannel}};
+  for (const auto& n : channels) EXPECT_EQ(sounds->channelField(n.name), &((*sounds).*n.field)) << n.name;
+  EXPECT_EQ(sounds->channelField("campsound"), nullptr);
+  EXPECT_EQ(sounds->channelField("bg1sound"), nullptr);
+}
+
 TEST_F(SoundControlTest, HandlersPlayTheClickAndRollSounds) {
   arriveAtTitle();
   auto button = std::make_shared<rt::Container>();

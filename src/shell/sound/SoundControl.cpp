@@ -165,6 +165,45 @@ void SoundControl::beepsound() { effect(btnsound43, watersoundChannel, LOOP_REPE
 void SoundControl::grillsound() { effect(btnsound46, grillsoundChannel, LOOP_REPETITIONS); }
 void SoundControl::campfiresound() { effect(btnsound48, campsoundChannel, LOOP_REPETITIONS); }
 
+bool SoundControl::callSoundFunction(std::string_view name) {
+  using S = SoundControl;
+  struct Entry {
+    std::string_view name;
+    void (*call)(S&);
+  };
+  static constexpr Entry kFunctions[] = {
+      {"clicksound", [](S& s) { s.clicksound(); }},     {"rollsound", [](S& s) { s.rollsound(); }},
+      {"correctsound", [](S& s) { s.correctsound(); }}, {"skatingsound", [](S& s) { s.skatingsound(); }},
+      {"finalsound", [](S& s) { s.finalsound(); }},     {"panel2sound", [](S& s) { s.panel2sound(); }},
+      {"bubblesound", [](S& s) { s.bubblesound(); }},   {"wrongsound", [](S& s) { s.wrongsound(); }},
+      {"dreeupsound", [](S& s) { s.dreeupsound(); }},   {"eatsound", [](S& s) { s.eatsound(); }},
+      {"levelupsound", [](S& s) { s.levelupsound(); }}, {"cutsound", [](S& s) { s.cutsound(); }},
+      {"eggsound", [](S& s) { s.eggsound(); }},         {"doorsound", [](S& s) { s.doorsound(); }},
+      {"pumpsound", [](S& s) { s.pumpsound(); }},       {"firesound", [](S& s) { s.firesound(); }},
+      {"knifesound", [](S& s) { s.knifesound(); }},     {"teapoursound", [](S& s) { s.teapoursound(); }},
+      {"beepsound", [](S& s) { s.beepsound(); }},       {"grillsound", [](S& s) { s.grillsound(); }},
+      {"campfiresound", [](S& s) { s.campfiresound(); }},
+      {"bg1soundChannel", [](S& s) { s.bg1soundChannel(); }},
+      {"bg2soundChannel", [](S& s) { s.bg2soundChannel(); }},
+  };
+  for (const auto& f : kFunctions)
+    if (f.name == name) {
+      f.call(*this);
+      return true;
+    }
+  return false;
+}
+
+rt::SoundChannelPtr* SoundControl::channelField(std::string_view name) {
+  if (name == "bgChannel") return &bgChannel;
+  if (name == "btnsoundChannel") return &btnsoundChannel;
+  if (name == "watersoundChannel") return &watersoundChannel;
+  if (name == "timesoundChannel") return &timesoundChannel;
+  if (name == "grillsoundChannel") return &grillsoundChannel;
+  if (name == "campsoundChannel") return &campsoundChannel;
+  return nullptr;
+}
+
 void SoundControl::onMusicToggleDown(rt::Event& e) {
   if (!targetNamed(e, MUSIC_BUTTON)) return;
   if (musicOn_) {

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "runtime/display/EventDispatcher.h"
 #include "runtime/display/MovieClip.h"
@@ -99,6 +100,14 @@ class SoundControl {
   void beepsound();      // loops on watersoundChannel
   void grillsound();     // loops on grillsoundChannel
   void campfiresound();  // loops on campsoundChannel
+
+  // The sound functions by name, for frame actions and clips that address
+  // GameRoot's members by name: every effect function, bg1soundChannel and
+  // bg2soundChannel. False (and nothing plays) for an unknown name.
+  bool callSoundFunction(std::string_view name);
+  // A channel field by its name ("bgChannel", "campsoundChannel", ...), or
+  // nullptr for an unknown name.
+  rt::SoundChannelPtr* channelField(std::string_view name);
 
   // clicksound and rollsound as pointer-event handlers; the same handle each
   // time, so registering one twice on a button has no effect.
