@@ -1,7 +1,6 @@
 #include "shell/GameRoot.h"
 
 #include <cmath>
-#include <map>
 #include <random>
 
 #include "runtime/core/Log.h"
@@ -37,7 +36,10 @@ void GameRoot::prepare() {
       rt::log(std::string("[GameRoot] the art has no frame \"") + label + "\"");
       return;
     }
-    addFrameScript(f, [this, fn] { (this->*fn)(); });
+    addFrameScript(f, [this, fn] {
+      ++visit_;
+      (this->*fn)();
+    });
   };
   addFrameScript(1, [this] { firstFrame(); });
   at("startpage", &GameRoot::titleArrive);
@@ -88,26 +90,7 @@ const std::vector<std::string>& GameRoot::effectNames() {
 }
 
 void GameRoot::effect(const std::string& name) {
-  using Fn = void (SoundControl::*)();
-  static const std::map<std::string, Fn> plain = {
-      {"correctsound", &SoundControl::correctsound}, {"skatingsound", &SoundControl::skatingsound},
-      {"finalsound", &SoundControl::finalsound},     {"panel2sound", &SoundControl::panel2sound},
-      {"bubblesound", &SoundControl::bubblesound},   {"wrongsound", &SoundControl::wrongsound},
-      {"dreeupsound", &SoundControl::dreeupsound},   {"eatsound", &SoundControl::eatsound},
-      {"levelupsound", &SoundControl::levelupsound}, {"cutsound", &SoundControl::cutsound},
-      {"eggsound", &SoundControl::eggsound},         {"doorsound", &SoundControl::doorsound},
-      {"pumpsound", &SoundControl::pumpsound},       {"firesound", &SoundControl::firesound},
-      {"knifesound", &SoundControl::knifesound},     {"teapoursound", &SoundControl::teapoursound},
-      {"beepsound", &SoundControl::beepsound},       {"grillsound", &SoundControl::grillsound},
-      {"campfiresound", &SoundControl::campfiresound}};
-  if (name == "clicksound") return sounds().clicksound();
-  if (name == "rollsound") return sounds().rollsound();
-  auto it = plain.find(name);
-  if (it == plain.end()) {
-    rt::log("[GameRoot] no sound function " + name);
-    return;
-  }
-  (sounds().*(it->second))();
+  if (!sounds().callSoundFunction(name)) rt::log("[GameRoot] no sound function " + name);
 }
 
 void GameRoot::stopAllSounds() { rt::sound().stopAll(); }
@@ -161,8 +144,10 @@ bool GameRoot::adsSupported() const {
 
 void GameRoot::after(double ms, const std::string& label, std::function<void()> step) {
   std::weak_ptr<rt::Object> weak = weak_from_this();
-  rt::Loop::current().setTimeout(ms, [this, weak, label, step = std::move(step)] {
-    if (weak.expired() || currentLabel() != label) return;
+  const uint64_t visit = visit_;
+  rt::Loop::current().setTimeout(ms, [this, weak, label, visit, step = std::move(step)] {
+    // Left and come back since: the step belongs to the earlier visit.
+    if (weak.expired() || currentLabel() != label || visit_ != visit) return;
     step();
   });
 }
@@ -188,6 +173,14 @@ void GameRoot::followPointer() {
     drag->mouseChildren = false;
     drag->startDrag(true);
   }
+}
+
+void GameRoot::playDecoration(const std::string& name, int frame) {
+  auto clip = childClip(name);
+  if (!clip) return;
+  clip->mouseEnabled = false;
+  clip->mouseChildren = false;
+  clip->gotoAndPlay(frame);
 }
 
 void GameRoot::menuFunn(rt::Event&) {

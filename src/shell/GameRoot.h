@@ -93,11 +93,14 @@ class GameRoot : public rt::MovieClip {
   void promotionDismissed();
   void defineMethods();
 
-  // A step for later that does nothing unless the root is still on `label`.
+  // A step for later that does nothing unless the root is still on `label`,
+  // on the same visit of it.
   void after(double ms, const std::string& label, std::function<void()> step);
   rt::MovieClipPtr childClip(const std::string& name) const;
   void armButton(const std::string& name, std::function<void(rt::Event&)> onClick, bool hover = true);
   void followPointer();
+  // Plays the entry wipe or the burst from a frame; neither takes the pointer.
+  void playDecoration(const std::string& name, int frame);
   bool adsSupported() const;
 
   std::unique_ptr<SoundControl> sounds_;
@@ -112,6 +115,7 @@ class GameRoot : public rt::MovieClip {
   rt::Listener failedListener_;
   rt::Scheduler::Id waitLoop_ = 0;
   bool pastFirstFrame_ = false;
+  uint64_t visit_ = 0;  // arrivals at any screen
   double overGrowth_ = 0;
 };
 

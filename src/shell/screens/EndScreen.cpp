@@ -9,8 +9,8 @@ namespace ovrilla {
 
 void GameRoot::endArrive() {
   stop();
-  if (auto s = childClip("starMc")) s->gotoAndPlay(2);
-  if (auto m = childClip("maskanim")) m->gotoAndPlay(7);
+  playDecoration("starMc", 2);
+  playDecoration("maskanim", 7);
   sounds().bg1soundChannel();
   effect("finalsound");
   auto dream = getChildByName("dreamMc");

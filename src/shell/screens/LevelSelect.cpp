@@ -13,7 +13,7 @@ const char* const kLevelScenes[] = {"page2", "page3", "page1"};
 
 void GameRoot::levelSelectArrive() {
   stop();
-  if (auto m = childClip("maskanim")) m->gotoAndPlay(2);
+  playDecoration("maskanim", 2);
   showToggles(true);
   auto lev = [this](int i) { return childClip(kLevels[i]); };
   if (auto b = lev(0)) b->setX(-1000);
@@ -44,7 +44,7 @@ void GameRoot::levelSelectArrive() {
   }
   after(700, "menupage1", [this, lev, enable] {
     effect("skatingsound");
-    if (auto s = childClip("starMc")) s->gotoAndPlay(2);
+    playDecoration("starMc", 2);
     auto& tw = rt::Tweener::instance();
     if (auto b = lev(0)) tw.to(b, 700, {.x = 357.0}, rt::Ease::QuintOut);
     if (auto b = lev(1)) tw.to(b, 700, {.y = 232.0}, rt::Ease::QuintOut);

@@ -7,7 +7,7 @@ namespace ovrilla {
 void GameRoot::sceneArrive() {
   stop();
   const bool levelThreeStart = currentLabel() == "page1";
-  if (auto m = childClip("maskanim")) m->gotoAndPlay(levelThreeStart ? 2 : 7);
+  playDecoration("maskanim", levelThreeStart ? 2 : 7);
   armButton("menuBtn", [this](rt::Event& e) { menuFunn(e); });
   armButton(levelThreeStart ? "moregames1" : "moregames", [this](rt::Event& e) { gamesUrl(e); });
 }

@@ -12,8 +12,8 @@ void GameRoot::titleArrive() {
   // The rating prompt comes with the ad controller (devices with ads).
   stop();
   rt::sound().stopAll();
-  for (const char* anim : {"maskanim", "starMc"})
-    if (auto c = childClip(anim)) c->gotoAndPlay(2);
+  playDecoration("maskanim", 2);
+  playDecoration("starMc", 2);
   checkNum1 = 0;
   fireNum = 0;
   levelNum = 0;
