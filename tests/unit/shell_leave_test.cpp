@@ -19,6 +19,7 @@
 namespace ovrilla {
 namespace {
 
+namespace art = rt::art;
 using Journal = std::vector<std::string>;
 
 // A host with the optional members the overlay looks for. Flags left unset
