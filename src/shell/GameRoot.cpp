@@ -111,6 +111,7 @@ rt::Value GameRoot::getProperty(const std::string& n) const {
   if (n == "frameLoaded") return frameLoaded;
   if (n == "percentage") return percentage;
   if (n == "adMob") return adMob ? rt::Value(adMob) : rt::Value();
+  if (n == "leaveui") return leaveui_ ? rt::Value(std::static_pointer_cast<rt::Object>(leaveui_)) : rt::Value();
   if (n == "rt") return rt::Value(std::const_pointer_cast<rt::Object>(shared_from_this()));
   return MovieClip::getProperty(n);
 }

@@ -38,7 +38,9 @@ void GameRoot::firstFrame() {
   promotion.on(PromVista::MORE_APPS_DISMISSED, [this](rt::Event&) { promotionDismissed(); }, false, 10);
   PromVistaOutClick = false;
 
-  if (auto* st = stage()) {
+  // The first frame is made before the root is put on the stage.
+  rt::Stage* theStage = stage() ? stage() : rt::Stage::current();
+  if (auto* st = theStage) {
     st->align = rt::StageAlign::TopLeft;
     st->scaleMode = rt::StageScaleMode::ExactFit;
     st->displayState = rt::DisplayState::FullScreenInteractive;
@@ -67,7 +69,10 @@ void GameRoot::firstFrame() {
     preloaderActive = false;
     interstitialSkip = 1;
   });
-  if (!leaveui_ && stage()) leaveui_ = LeaveUi::create(*stage(), shared_from_this());
+  if (!leaveui_ && theStage) {
+    leaveui_ = LeaveUi::create(*theStage, shared_from_this());
+    if (leaveui_) leaveui_->name = "leaveui";
+  }
   if (bar) {
     placeText(*bar, "loading", LocalizationGAMETITLE::IDS_TR_LOADING, 1, true, "caseUp");
     placeText(*bar, "wait", LocalizationGAMETITLE::IDS_TR_PLEASE_WAIT, 1, false, "caseNo");
