@@ -164,8 +164,14 @@ void GameRoot::armButton(const std::string& name, std::function<void(rt::Event&)
   btn->buttonMode = true;
   btn->useHandCursor = true;
   btn->mouseChildren = false;
-  if (onClick) btn->on(rt::events::CLICK, std::move(onClick));
-  if (hover) btn->on(rt::events::ROLL_OVER, [this](rt::Event& e) { itemOverFun(e); });
+  // One handle per button name: arriving again on the same instance adds
+  // nothing twice.
+  if (onClick) {
+    auto& l = clickListeners_[name];
+    if (!l) l = rt::listen(std::move(onClick));
+    btn->addEventListener(rt::events::CLICK, l);
+  }
+  if (hover) btn->addEventListener(rt::events::ROLL_OVER, hoverListener_);
 }
 
 void GameRoot::followPointer() {

@@ -10,6 +10,7 @@
 // activateSound, menuFunn ...), so optional lookups work as they do for any
 // host.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,6 +109,7 @@ class GameRoot : public rt::MovieClip {
   std::shared_ptr<rt::DisplayObject> bootGate_;
   rt::Listener preloaderListener_;
   rt::Listener hoverListener_;
+  std::map<std::string, rt::Listener> clickListeners_;
   rt::Listener levelClickListener_;
   rt::Listener pointerOutListener_;
   rt::Listener activateListener_;

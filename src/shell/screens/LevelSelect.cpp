@@ -28,7 +28,7 @@ void GameRoot::levelSelectArrive() {
     if (!b) continue;
     b->mouseChildren = false;
     b->gotoAndStop(i + 1);
-    b->on(rt::events::MOUSE_OVER, [this](rt::Event& e) { itemOverFun(e); });
+    b->addEventListener(rt::events::MOUSE_OVER, hoverListener_);
     if (auto tick = b->getChildByName("tickMc")) tick->setVisible(false);
     b->buttonMode = false;
     b->setFilters({mColourMatrix});
@@ -61,8 +61,7 @@ void GameRoot::levelSelectArrive() {
   if (stage() && !levelClickListener_)
     levelClickListener_ = stage()->on(rt::events::CLICK, [this](rt::Event& e) { levelChosen(e); });
   armButton("moregames1", [this](rt::Event& e) { gamesUrl(e); }, false);
-  if (auto more = getChildByName("moregames1"))
-    more->on(rt::events::MOUSE_OVER, [this](rt::Event& e) { itemOverFun(e); });
+  if (auto more = getChildByName("moregames1")) more->addEventListener(rt::events::MOUSE_OVER, hoverListener_);
 }
 
 void GameRoot::levelChosen(rt::Event& e) {
