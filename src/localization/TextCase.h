@@ -8,11 +8,11 @@
 
 namespace ovrilla {
 
-inline constexpr std::string_view CASE_UP = "caseUp";                     // every letter upper case
-inline constexpr std::string_view CASE_LOW = "caseLow";                   // every letter lower case
-inline constexpr std::string_view CASE_NO = "caseNo";                     // unchanged
+inline constexpr std::string_view CASE_UP = "caseUp";                    // every letter upper case
+inline constexpr std::string_view CASE_LOW = "caseLow";                  // every letter lower case
+inline constexpr std::string_view CASE_NO = "caseNo";                    // unchanged
 inline constexpr std::string_view CASE_UP_FIRST_ALL = "caseUpFirstAll";  // each word's first character up
-inline constexpr std::string_view CASE_UP_FIRST = "caseUpFirst";          // the first word's first character up
+inline constexpr std::string_view CASE_UP_FIRST = "caseUpFirst";         // the first word's first character up
 
 // The text in the given mode; an unknown mode (or text that is not UTF-8)
 // leaves it as it is. "caseUpFirstAll" upper-cases every character that

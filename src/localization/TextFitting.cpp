@@ -25,8 +25,16 @@ std::vector<size_t> clusterEnds(const std::string& text) {
                       static_cast<int>(attrs.size()));
   const char* p = text.c_str();
   for (glong i = 1; i <= chars; ++i) {
+    const gunichar before = g_utf8_get_char(p);
     p = g_utf8_next_char(p);
-    if (attrs[static_cast<size_t>(i)].is_cursor_position || i == chars)
+    if (i == chars) {
+      ends.push_back(static_cast<size_t>(p - text.c_str()));
+      break;
+    }
+    // A virama joins the next letter into one conjunct (Devanagari and the
+    // other Indic scripts), which the cursor positions do not yet know.
+    const bool conjunct = g_unichar_combining_class(before) == 9 && g_unichar_isalpha(g_utf8_get_char(p));
+    if (attrs[static_cast<size_t>(i)].is_cursor_position && !conjunct)
       ends.push_back(static_cast<size_t>(p - text.c_str()));
   }
   return ends;
@@ -37,9 +45,7 @@ void setFormatted(rt::TextField& field, const std::string& text, const rt::TextF
   field.setTextFormat(format);
 }
 
-int measuredWidth(const rt::TextField& field, double factor) {
-  return static_cast<int>(field.textWidth() * factor);
-}
+int measuredWidth(const rt::TextField& field, double factor) { return static_cast<int>(field.textWidth() * factor); }
 
 }  // namespace
 

@@ -46,8 +46,8 @@ double widthFactor(const rt::TextField& field);
 int countLines(rt::TextField& field, const rt::TextFormat& format, double factor);
 
 struct FitResult {
-  int size = 0;      // the last size set by the fit
-  int trials = 0;    // trials made (MAX_TRIALS + 1 when it gave up)
+  int size = 0;    // the last size set by the fit
+  int trials = 0;  // trials made (MAX_TRIALS + 1 when it gave up)
   bool fitted = false;
 };
 

@@ -61,8 +61,7 @@ class TextPlacement {
   // ignored. Does nothing while no language is current.
   void locText(const rt::TextFieldPtr& field, std::string_view key, int lines = 3, bool remember = true,
                std::string_view caseMode = CASE_NO, bool recentre = true);
-  void lcTxt(const rt::TextFieldPtr& field, std::string_view key, int lines = 3,
-             std::string_view caseMode = CASE_NO) {
+  void lcTxt(const rt::TextFieldPtr& field, std::string_view key, int lines = 3, std::string_view caseMode = CASE_NO) {
     locText(field, key, lines, true, caseMode, true);
   }
 
