@@ -69,12 +69,13 @@ double widthFactor(const rt::TextField& field) {
   return r == 75 || r == 80 ? 1.1 : 1.0;
 }
 
-int countLines(rt::TextField& field, const rt::TextFormat& format, double factor) {
+int countLines(rt::TextField& field, const rt::TextFormat& format, double factor, int stopAbove) {
   const std::string text = field.text();
   field.setText("");
   const double fieldWidth = field.width() - LINE_MARGIN;
   setFormatted(field, text, format);
   if (measuredWidth(field, factor) <= fieldWidth) return 1;
+  if (stopAbove < 2) return 2;
 
   const std::vector<size_t> ends = clusterEnds(text);
   std::vector<bool> boundary(text.size() + 1, false);
@@ -89,7 +90,7 @@ int countLines(rt::TextField& field, const rt::TextFormat& format, double factor
     start = end;
     setFormatted(field, built, format);
     if (measuredWidth(field, factor) <= fieldWidth) continue;
-    ++lines;
+    if (++lines > stopAbove) return lines;
     // The last space that is a cluster of its own (a space that carries a
     // combining mark belongs with it). Breaks keep every byte offset, so the
     // boundaries of the whole text hold for the text built so far.
@@ -121,7 +122,10 @@ FitResult fit(rt::TextField& field, const std::string& text, rt::TextFormat& for
     result.size = size;
     format.size = std::max(size, MIN_APPLIED_SIZE);
     field.setTextFormat(format);
-    const int count = countLines(field, format, factor);
+    // Breaking lines only adds height, so a text already too tall unbroken
+    // fails this trial whatever the count, and so does a count past `lines`.
+    if (field.textHeight() + SPARE_HEIGHT > height) continue;
+    const int count = countLines(field, format, factor, lines);
     if (count <= lines && field.textHeight() + SPARE_HEIGHT <= height &&
         field.textWidth() * factor + SPARE_WIDTH <= width) {
       result.fitted = true;

@@ -42,8 +42,10 @@ double widthFactor(const rt::TextField& field);
 // Counts the lines the field's text needs at `format`, breaking it at spaces
 // where a line gets wider than the field. The field is left holding the
 // text as last laid out. A break with no space to use adds
-// FORCED_BREAK_PENALTY and ends the count there.
-int countLines(rt::TextField& field, const rt::TextFormat& format, double factor);
+// FORCED_BREAK_PENALTY and ends the count there; so does a count past
+// `stopAbove` (the fit only needs to know that it has too many lines).
+int countLines(rt::TextField& field, const rt::TextFormat& format, double factor,
+               int stopAbove = FORCED_BREAK_PENALTY);
 
 struct FitResult {
   int size = 0;    // the last size set by the fit
