@@ -69,12 +69,13 @@ double widthFactor(const rt::TextField& field) {
   return r == 75 || r == 80 ? 1.1 : 1.0;
 }
 
-int countLines(rt::TextField& field, const rt::TextFormat& format, double factor, int stopAbove) {
-  const std::string text = field.text();
-  field.setText("");
-  const double fieldWidth = field.width() - LINE_MARGIN;
-  setFormatted(field, text, format);
+// The line count of `text`, which the field holds in `format`. Gives up with
+// a count past `stopAbove` as soon as the lines are too many or the text,
+// still unbroken, is taller than `maxHeight` (breaking only adds height).
+int countLinesWithin(rt::TextField& field, const std::string& text, const rt::TextFormat& format, double factor,
+                     double fieldWidth, int stopAbove, double maxHeight) {
   if (measuredWidth(field, factor) <= fieldWidth) return 1;
+  if (field.textHeight() + SPARE_HEIGHT > maxHeight) return stopAbove + 1;
   if (stopAbove < 2) return 2;
 
   const std::vector<size_t> ends = clusterEnds(text);
@@ -107,10 +108,22 @@ int countLines(rt::TextField& field, const rt::TextFormat& format, double factor
   return lines;
 }
 
+int countLines(rt::TextField& field, const rt::TextFormat& format, double factor, int stopAbove) {
+  const std::string text = field.text();
+  field.setText("");
+  const double fieldWidth = field.width() - LINE_MARGIN;
+  setFormatted(field, text, format);
+  return countLinesWithin(field, text, format, factor, fieldWidth, stopAbove, HUGE_VAL);
+}
+
 FitResult fit(rt::TextField& field, const std::string& text, rt::TextFormat& format, int startSize, int lines,
               double factor, int width, int height) {
   FitResult result;
   lines = clampLines(lines);
+  // The box of a field that is not auto-sized does not follow its text, so
+  // its width is measured once rather than emptied for every trial.
+  const bool fixedBox = field.autoSize() == rt::AutoSize::None;
+  const double fixedWidth = fixedBox ? field.width() - LINE_MARGIN : 0;
   int size = startSize;
   while (true) {
     field.setText(text);
@@ -121,11 +134,15 @@ FitResult fit(rt::TextField& field, const std::string& text, rt::TextFormat& for
     --size;
     result.size = size;
     format.size = std::max(size, MIN_APPLIED_SIZE);
+    double fieldWidth = fixedWidth;
+    if (!fixedBox) {
+      field.setText("");
+      fieldWidth = field.width() - LINE_MARGIN;
+      field.setText(text);
+    }
     field.setTextFormat(format);
-    // Breaking lines only adds height, so a text already too tall unbroken
-    // fails this trial whatever the count, and so does a count past `lines`.
-    if (field.textHeight() + SPARE_HEIGHT > height) continue;
-    const int count = countLines(field, format, factor, lines);
+    // A count past `lines` fails the trial, however far it went.
+    const int count = countLinesWithin(field, text, format, factor, fieldWidth, lines, height);
     if (count <= lines && field.textHeight() + SPARE_HEIGHT <= height &&
         field.textWidth() * factor + SPARE_WIDTH <= width) {
       result.fitted = true;

@@ -98,8 +98,12 @@ void TextPlacement::writeInArea(const rt::TextFieldPtr& field, const std::string
 
   widthFactor_ = textfit::widthFactor(*field);
   const textfit::FitResult result = textfit::fit(*field, text, format, start, lines, widthFactor_, width, height);
-  format.size = std::max(result.size + sizeCorrection(), textfit::MIN_APPLIED_SIZE);
-  field->setTextFormat(format);
+  // The fit leaves the whole text in `format`; only a correction changes it.
+  const double corrected = std::max(result.size + sizeCorrection(), textfit::MIN_APPLIED_SIZE);
+  if (format.size != corrected) {
+    format.size = corrected;
+    field->setTextFormat(format);
+  }
 
   if (remember) entry->record = AreaRecord{field->text(), centre, textfit::clampLines(lines), storedStart, recentre};
   if (recentre) textfit::recentre(*field, centre);
