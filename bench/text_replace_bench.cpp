@@ -21,16 +21,26 @@ namespace {
 using ovrilla::LocalizationGAMETITLE;
 
 constexpr std::array<std::string_view, 20> kKeys = {
-    LocalizationGAMETITLE::IDS_TR_LOADING,        LocalizationGAMETITLE::IDS_TR_PLEASE_WAIT,
-    LocalizationGAMETITLE::IDS_TR_MORE_GAMES,     LocalizationGAMETITLE::IDS_TR_MENU,
-    LocalizationGAMETITLE::IDS_TR_WELL_DONE,      LocalizationGAMETITLE::IDS_TR_PLAY,
-    LocalizationGAMETITLE::IDS_TR_REPLAY,         LocalizationGAMETITLE::IDS_TR_NEXT,
-    LocalizationGAMETITLE::IDS_TR_TAP,            LocalizationGAMETITLE::IDS_TR_THANK_YOU,
-    LocalizationGAMETITLE::IDS_TR_EXIT_THE_GAME,  LocalizationGAMETITLE::IDS_TR_YES,
-    LocalizationGAMETITLE::IDS_TR_NO,             LocalizationGAMETITLE::IDS_TR_RESUME_THE_GAME,
-    LocalizationGAMETITLE::IDS_TR_RATE_US,        LocalizationGAMETITLE::IDS_TR_RATE_AND_COMMENT,
-    LocalizationGAMETITLE::IDS_TR_RATE_NOW,       LocalizationGAMETITLE::IDS_TR_NOT_NOW,
-    LocalizationGAMETITLE::IDS_TR_DO_NOT_ASK_AGAIN, LocalizationGAMETITLE::IDS_TR_OK,
+    LocalizationGAMETITLE::IDS_TR_LOADING,
+    LocalizationGAMETITLE::IDS_TR_PLEASE_WAIT,
+    LocalizationGAMETITLE::IDS_TR_MORE_GAMES,
+    LocalizationGAMETITLE::IDS_TR_MENU,
+    LocalizationGAMETITLE::IDS_TR_WELL_DONE,
+    LocalizationGAMETITLE::IDS_TR_PLAY,
+    LocalizationGAMETITLE::IDS_TR_REPLAY,
+    LocalizationGAMETITLE::IDS_TR_NEXT,
+    LocalizationGAMETITLE::IDS_TR_TAP,
+    LocalizationGAMETITLE::IDS_TR_THANK_YOU,
+    LocalizationGAMETITLE::IDS_TR_EXIT_THE_GAME,
+    LocalizationGAMETITLE::IDS_TR_YES,
+    LocalizationGAMETITLE::IDS_TR_NO,
+    LocalizationGAMETITLE::IDS_TR_RESUME_THE_GAME,
+    LocalizationGAMETITLE::IDS_TR_RATE_US,
+    LocalizationGAMETITLE::IDS_TR_RATE_AND_COMMENT,
+    LocalizationGAMETITLE::IDS_TR_RATE_NOW,
+    LocalizationGAMETITLE::IDS_TR_NOT_NOW,
+    LocalizationGAMETITLE::IDS_TR_DO_NOT_ASK_AGAIN,
+    LocalizationGAMETITLE::IDS_TR_OK,
 };
 
 constexpr std::array<std::string_view, 5> kCases = {"caseNo", "caseUp", "caseUpFirstAll", "caseNo", "caseUpFirst"};

@@ -44,8 +44,7 @@ double widthFactor(const rt::TextField& field);
 // text as last laid out. A break with no space to use adds
 // FORCED_BREAK_PENALTY and ends the count there; so does a count past
 // `stopAbove` (the fit only needs to know that it has too many lines).
-int countLines(rt::TextField& field, const rt::TextFormat& format, double factor,
-               int stopAbove = FORCED_BREAK_PENALTY);
+int countLines(rt::TextField& field, const rt::TextFormat& format, double factor, int stopAbove = FORCED_BREAK_PENALTY);
 
 struct FitResult {
   int size = 0;    // the last size set by the fit

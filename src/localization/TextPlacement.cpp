@@ -116,7 +116,8 @@ void TextPlacement::redrawTextFieldsText() {
       placed_.erase(placed_.begin() + static_cast<std::ptrdiff_t>(i));
       continue;
     }
-    locText(field, "", 0, false);
+    // A field placed without remembering has nothing to be placed again with.
+    if (placed_[i].record) locText(field, "", 0, false);
   }
   redrawAreas();
 }
@@ -128,7 +129,7 @@ void TextPlacement::redrawAreas() {
       areas_.erase(areas_.begin() + static_cast<std::ptrdiff_t>(i));
       continue;
     }
-    writeInArea(field, field->text(), 0, -1);
+    if (areas_[i].record) writeInArea(field, field->text(), 0, -1);
   }
 }
 

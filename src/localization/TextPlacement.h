@@ -73,9 +73,11 @@ class TextPlacement {
                    bool recentre = true, bool remember = true, bool noRegister = false);
 
   // Re-places every placed field (newest first) with its record, then
-  // re-fits the area fields. Fields that no longer exist are dropped.
+  // re-fits the area fields. Fields that no longer exist are dropped; fields
+  // placed without remembering (no record) are left as they are.
   void redrawTextFieldsText();
-  // Re-fits every area field (newest first) from its current text.
+  // Re-fits every area field that has a record (newest first) from its
+  // current text.
   void redrawAreas();
 
   // Lists in first-placement order (fields may have gone since).

@@ -373,6 +373,27 @@ TEST_F(LocPlacement, FieldKeepsItsFirstPlacement) {
   EXPECT_EQ(table.placedFields().size(), 1u);
 }
 
+// Without remembering, the call's own settings are used (centre 0), and a
+// change of language leaves the field alone instead of showing an empty key.
+TEST_F(LocPlacement, UnrememberedFieldIsNotPlacedAgain) {
+  PlacementTable table({{"EN", {{"IDS_TR_OK", "ok"}}}, {"DE", {{"IDS_TR_OK", "gut"}}}});
+  auto field = makeField(300, 60, 30, 200);
+  auto area = makeField(300, 60, 30, 200);
+  table.locText(field, "IDS_TR_OK", 1, false, TextPlacement::CASE_UP);
+  table.writeInArea(area, "area", 1, -1, true, false);
+  EXPECT_EQ(field->text(), "OK");
+  EXPECT_DOUBLE_EQ(field->y(), -2 - field->textHeight() / 2);
+  ASSERT_EQ(table.placedFields().size(), 1u);
+  ASSERT_EQ(table.areaFields().size(), 1u);
+
+  rt::TextFormat big;
+  big.size = 70;
+  area->setTextFormat(big);
+  table.choose("DE");
+  EXPECT_EQ(field->text(), "OK");
+  EXPECT_EQ(sizeOf(*area), 70);
+}
+
 TEST_F(LocPlacement, FieldsThatAreGoneAreDropped) {
   PlacementTable table({{"EN", {{"IDS_TR_OK", "ok"}}}, {"DE", {{"IDS_TR_OK", "gut"}}}});
   auto kept = makeField(300, 60, 30);
