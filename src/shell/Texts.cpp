@@ -13,10 +13,7 @@ void placeText(rt::Container& parent, const std::string& field, std::string_view
     rt::log("[GameRoot] no text field " + field + " in " + parent.name);
     return;
   }
-  (void)maxLines;
-  (void)remember;
-  (void)caseMode;
-  tf->setText(LocalizationGAMETITLE::INS().getTxt(key).value_or(""));
+  LocalizationGAMETITLE::INS().locText(tf, key, maxLines, remember, caseMode);
 }
 
 }  // namespace ovrilla

@@ -7,7 +7,7 @@
 #include "runtime/display/Stage.h"
 #include "runtime/display/SymbolFactory.h"
 #include "runtime/text/TextField.h"
-#include "shell/leave/LeaveTexts.h"
+
 
 namespace ovrilla {
 
@@ -62,7 +62,8 @@ std::function<void(LeaveUi&, const PromotionStripLayout&)>& LeaveUi::promotionSt
 
 LeaveUi::TextPlacer& LeaveUi::textPlacer() {
   static TextPlacer placer = [](rt::TextField& field, std::string_view key, std::string_view caseMode) {
-    placeTableText(field, LocalizationGAMETITLE::instance(), key, caseMode);
+    auto shared = std::static_pointer_cast<rt::TextField>(field.shared_from_this());
+    LocalizationGAMETITLE::instance().locText(shared, key, 1, true, caseMode);
   };
   return placer;
 }

@@ -74,7 +74,7 @@ class LeaveUi : public rt::MovieClip {
   // strip inside it. Empty until the promotion client provides one.
   static std::function<void(LeaveUi&, const PromotionStripLayout&)>& promotionStrip();
   // How the overlay's texts are placed: field, key, case mode. By default
-  // from the shared game table with placeTableText.
+  // with the game table's text placement.
   using TextPlacer = std::function<void(rt::TextField&, std::string_view key, std::string_view caseMode)>;
   static TextPlacer& textPlacer();
 

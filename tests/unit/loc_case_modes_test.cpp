@@ -1,16 +1,14 @@
-// The overlay's own text placement: case modes and a key the table lacks.
+// Case modes as the leave overlay's texts use them.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "localization/LocalizationDictionary.h"
-#include "runtime/text/TextField.h"
-#include "shell/leave/LeaveTexts.h"
+#include "localization/TextCase.h"
 
 namespace ovrilla {
 namespace {
 
-TEST(LeaveTexts, CaseModes) {
+TEST(TextCaseModes, AsTheOverlayUsesThem) {
   struct Case {
     const char* text;
     const char* mode;
@@ -32,20 +30,6 @@ TEST(LeaveTexts, CaseModes) {
       {"", "caseUp", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(applyCaseMode(c.text, c.mode), c.expected) << c.text << " " << c.mode;
-}
-
-class OneTable : public LocalizationDictionary {
- public:
-  explicit OneTable(std::string_view text) { parse(text); }
-};
-
-TEST(LeaveTexts, PlacesTheTableTextOrMarksTheMissingKey) {
-  OneTable table("IDS_TR_EXIT_THE_GAME=exit the game?\r\n// end of document DO NOT REMOVE THAT LINE\r\n");
-  rt::TextField field;
-  placeTableText(field, table, "IDS_TR_EXIT_THE_GAME", "caseUpFirst");
-  EXPECT_EQ(field.text(), "Exit the game?");
-  placeTableText(field, table, "IDS_TR_no", "caseUp");
-  EXPECT_EQ(field.text(), "!!!IDS_TR_NO!!!");
 }
 
 }  // namespace
