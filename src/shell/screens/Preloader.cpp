@@ -75,7 +75,7 @@ void GameRoot::firstFrame() {
   }
   if (bar) {
     placeText(*bar, "loading", LocalizationGAMETITLE::IDS_TR_LOADING, 1, true, "caseUp");
-    placeText(*bar, "wait", LocalizationGAMETITLE::IDS_TR_PLEASE_WAIT, 1, false, "caseNo");
+    placeText(*bar, "wait", LocalizationGAMETITLE::IDS_TR_PLEASE_WAIT, 1, true, "caseNo");
     bar->gotoAndStop(2);
   }
   pastFirstFrame_ = true;
