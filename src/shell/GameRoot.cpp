@@ -7,7 +7,9 @@
 #include "runtime/display/SymbolFactory.h"
 #include "runtime/display/Stage.h"
 #include "runtime/sound/SoundSystem.h"
+#include "localization/LocalizationGAMETITLE.h"
 #include "promvista/PromVista.h"
+#include "runtime/text/TextField.h"
 #include "shell/leave/LeaveUi.h"
 #include "shell/sound/SoundControl.h"
 
@@ -58,6 +60,15 @@ void GameRoot::defineMethods() {
   });
   defineMethod("randomNumber", [](const rt::Args& a) {
     return rt::Value(int64_t(randomNumber(a.size() > 0 ? int(a[0].toInt()) : 0, a.size() > 1 ? int(a[1].toInt()) : 1)));
+  });
+  // locTx(field, key, most lines = 3, remember = true, case mode = "caseNo")
+  defineMethod("locTx", [](const rt::Args& a) {
+    auto field = a.empty() ? nullptr : std::dynamic_pointer_cast<rt::TextField>(a[0].toObject());
+    if (!field || a.size() < 2) return rt::Value(false);
+    LocalizationGAMETITLE::INS().locText(field, a[1].toText(), a.size() > 2 ? int(a[2].toInt()) : 3,
+                                         a.size() > 3 ? a[3].toBool() : true,
+                                         a.size() > 4 ? a[4].toText() : std::string("caseNo"));
+    return rt::Value(true);
   });
   defineMethod("bg1soundChannel", [this](const rt::Args&) {
     sounds().bg1soundChannel();
