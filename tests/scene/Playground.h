@@ -251,7 +251,7 @@ class PlayRoot : public rt::MovieClip {
     for (const auto& [fn, asset] : kSounds) {
       defineMethod(fn, [this, fn, asset](const rt::Args&) {
         calls.push_back(fn);
-        rt::sound().play(asset);
+        if (audible) rt::sound().play(asset);
         return rt::Value();
       });
     }
@@ -274,6 +274,8 @@ class PlayRoot : public rt::MovieClip {
   }
 
   int levelNum = 0;
+  // Off in unit tests, which read `calls` and leave the sound system alone.
+  bool audible = true;
   // Every root function the mechanics called, in order.
   std::vector<std::string> calls;
   SceneMechanics mechanics{*this};

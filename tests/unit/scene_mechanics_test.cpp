@@ -44,6 +44,7 @@ struct ScenePlayground : ::testing::Test {
     playground::registerClasses();
     root = std::dynamic_pointer_cast<PlayRoot>(factory.createClip("PlayRoot"));
     ASSERT_TRUE(root);
+    root->audible = false;
     stage->addChild(root);
   }
   void TearDown() override {
