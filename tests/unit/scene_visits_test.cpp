@@ -138,3 +138,41 @@ TEST_F(SceneVisits, ABareRootStillPlays) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SceneVisits, RepeatedTapsCountOnlyOnTheOfferedTarget) {
+  struct Case {
+    const char* name;
+    bool armed;
+    int targetShows;  // the tap target's frame
+    int targetFrame;  // what the step asks of it (0: armed)
+    bool onTarget;
+    bool counts;
+  };
+  for (const Case& c : {Case{"an armed hotspot", true, 1, 0, true, true},
+                        Case{"an unarmed hotspot", false, 1, 0, true, false},
+                        Case{"a clip on its tap frame", false, 2, 2, true, true},
+                        Case{"a clip on another frame", true, 1, 2, true, false},
+                        Case{"a press beside the target", true, 1, 0, false, false}}) {
+    root->removeChildren();
+    auto target = std::make_shared<MovieClip>(2), bar = std::make_shared<MovieClip>(4),
+         anim = std::make_shared<MovieClip>(4), other = std::make_shared<MovieClip>(1);
+    target->name = "tapMc";
+    bar->name = "barMc";
+    anim->name = "ballMc";
+    other->name = "otherMc";
+    for (auto& k : {target, bar, anim, other}) root->addChild(k);
+    enter("sceneA");
+    SceneMechanics::arm(target.get(), c.armed);
+    target->gotoAndStop(c.targetShows);
+    MouseEvent press(events::MOUSE_DOWN, true, 0, 0);
+    (c.onTarget ? target : other)->dispatchEvent(press);
+    const ovrilla::TapStep step{.target = "tapMc", .targetFrame = c.targetFrame, .bar = "barMc", .animation = "ballMc"};
+    EXPECT_EQ(m->tap(step, press), c.counts) << c.name;
+    EXPECT_EQ(bar->currentFrame(), c.counts ? 2 : 1) << c.name;
+    EXPECT_EQ(anim->currentFrame(), c.counts ? 2 : 1) << c.name;
+  }
+}
+
+}  // namespace

@@ -42,6 +42,9 @@ void SceneMechanics::enter(const SceneEntry& scene) {
   pointerButtons_ = scene.pointerButtons;
   pointerButtons_.push_back(scene.moreGamesButton);
   carry_.reset();
+  if (root_->currentLabel() != label_)
+    rt::log(std::string(kLog) + label_ + " entered while the root shows " + root_->currentLabel() +
+            ": its steps will not run");
 
   // 1. The timeline stops here; the wipe plays.
   root_->stop();
@@ -369,9 +372,14 @@ void SceneMechanics::strokeRelease(StrokeGesture& s, const StrokeGuide& g) {
 // ---- repeated taps and next buttons
 
 bool SceneMechanics::tap(const TapStep& step, const rt::Event& press) {
-  auto target = clip(step.target);
+  auto target = find(step.target);
   if (!target || !pressedOn(press, step.target)) return false;
-  if (step.targetFrame == 0 ? !armed(target.get()) : target->currentFrame() != step.targetFrame) return false;
+  if (step.targetFrame == 0) {
+    if (!armed(target.get())) return false;
+  } else {
+    auto c = std::dynamic_pointer_cast<rt::MovieClip>(target);
+    if (!c || c->currentFrame() != step.targetFrame) return false;
+  }
   sound(step.sound);
   if (auto bar = clip(step.bar)) bar->nextFrame();
   if (auto anim = clip(step.animation)) anim->nextFrame();
