@@ -55,12 +55,13 @@ class PickScene {
 
  private:
   static constexpr int kAppleFrame = 2, kPegFrame = 3;
+  static constexpr const char* kBubble = "girlMc.drMc";
 
   void reset() {
     pegs_ = 0;
     carriedItem_.clear();
     stroke_.reset();
-    if (auto b = m_.clip("girlMc.drMc")) b->gotoAndStop("end");
+    m_.hideBubble(kBubble);
     if (auto p = m_.find("panMc")) p->setY(ITEM_PANEL_WAIT_Y);
     if (auto p = m_.find("loadMc")) p->setY(-300);
     if (auto p = m_.find("wellPan")) p->setX(1700);
@@ -68,15 +69,8 @@ class PickScene {
 
   void opening() {
     m_.sound("dreeupsound");
-    ask("apple");
+    m_.ask(kBubble, "apple");
     m_.after(1000, [this] { m_.offer(appleHint()); });
-  }
-
-  void ask(const char* request) {
-    auto bubble = m_.clip("girlMc.drMc");
-    if (!bubble) return;
-    bubble->gotoAndStop(request);
-    popIn(bubble);
   }
 
   static Hint appleHint() { return {"arrMc", 2, "hitP1"}; }
@@ -112,7 +106,7 @@ class PickScene {
     switch (m_.cursorFrame()) {
       case kAppleFrame:
         m_.drop({.targets = {"arrMc.hitT1"},
-                 .free = [this](size_t) { return bubbleShows("apple"); },
+                 .free = [this](size_t) { return m_.bubbleShows(kBubble, "apple"); },
                  .placed = [this](size_t) { applePlaced(); }});
         return;
       case kPegFrame:
@@ -133,12 +127,12 @@ class PickScene {
   // ---- the chain
   void applePlaced() {
     if (auto b = m_.clip("basketMc")) b->gotoAndStop("full");
-    popOut(m_.find("girlMc.drMc"));
+    m_.satisfied(kBubble);
     m_.after(500, [this] { pegsStep(); });
   }
 
   void pegsStep() {
-    ask("peg");
+    m_.ask(kBubble, "peg");
     pegsWanted_ = true;
     m_.sound("dreeupsound");
     slide(m_.find("panMc"), Axis::Y, ITEM_PANEL_SHOWN_Y, 1000);
@@ -150,7 +144,7 @@ class PickScene {
     carriedItem_.clear();
     if (++pegs_ < 2) return;
     pegsWanted_ = false;
-    popOut(m_.find("girlMc.drMc"));
+    m_.satisfied(kBubble);
     slide(m_.find("panMc"), Axis::Y, ITEM_PANEL_WAIT_Y, 800);
     m_.after(500, [this] { m_.offerStroke(stroke_, guide(), 2); });
   }
@@ -175,7 +169,7 @@ class PickScene {
   }
 
   void closing() {
-    if (auto star = m_.clip("starMc")) star->gotoAndPlay(2);
+    m_.celebrate();
     m_.sound("dreeupsound");
     // The press listener stays for the next button.
     m_.removeListeners(LISTEN_RELEASE | LISTEN_MOVE);
@@ -184,10 +178,6 @@ class PickScene {
   }
 
   // ---- helpers
-  bool bubbleShows(const char* request) const {
-    auto b = m_.clip("girlMc.drMc");
-    return b && b->currentFrameLabel() == request;
-  }
   bool holeFree(size_t i) const {
     auto h = m_.clip(i == 0 ? "holesMc.hole1" : "holesMc.hole2");
     return h && h->currentFrame() == 1;
@@ -220,7 +210,7 @@ class ThanksScene {
 
  private:
   void reset() {
-    if (auto b = m_.clip("friendMc.drMc")) b->gotoAndStop("end");
+    m_.hideBubble("friendMc.drMc");
     if (auto n = m_.find("nextBtn2")) n->setVisible(false);
   }
 

@@ -5,6 +5,7 @@
 #include "runtime/core/Loop.h"
 #include "runtime/display/Mouse.h"
 #include "runtime/display/Stage.h"
+#include "scenes/mechanics/SceneTransitions.h"
 
 namespace ovrilla {
 namespace {
@@ -367,6 +368,35 @@ bool SceneMechanics::strokeMove(StrokeGesture& s, const StrokeGuide& g) {
 
 void SceneMechanics::strokeRelease(StrokeGesture& s, const StrokeGuide& g) {
   s.release(cursorFrame() == g.cursorFrame);
+}
+
+// ---- bubbles and the celebration
+
+void SceneMechanics::ask(const std::string& bubble, const std::string& frameOrLabel) {
+  auto b = clip(bubble);
+  if (!b) {
+    rt::log(std::string(kLog) + label_ + ": no bubble " + bubble);
+    return;
+  }
+  b->gotoAndStop(frameOrLabel);
+  popIn(b);
+}
+
+void SceneMechanics::satisfied(const std::string& bubble) {
+  if (auto b = find(bubble)) popOut(b);
+}
+
+void SceneMechanics::hideBubble(const std::string& bubble) {
+  if (auto b = clip(bubble)) b->gotoAndStop(BUBBLE_HIDDEN_LABEL);
+}
+
+bool SceneMechanics::bubbleShows(const std::string& bubble, const std::string& label) const {
+  auto b = clip(bubble);
+  return b && b->currentFrameLabel() == label;
+}
+
+void SceneMechanics::celebrate() {
+  if (auto star = clip(CELEBRATION_NAME)) star->gotoAndPlay(2);
 }
 
 // ---- repeated taps and next buttons

@@ -46,6 +46,8 @@ inline constexpr const char* EFFECTS_SWITCH_NAME = "snd_mc1";
 inline constexpr const char* STROKE_START_NAME = "arrowhit1";
 inline constexpr const char* STROKE_END_NAME = "arrowhit4";
 inline constexpr const char* MENU_LABEL = "menupage1";
+inline constexpr const char* CELEBRATION_NAME = "starMc";
+inline constexpr const char* BUBBLE_HIDDEN_LABEL = "end";
 
 inline constexpr int IDLE_CURSOR_FRAME = 1;
 inline constexpr int STROKE_CURSOR_FRAME = 13;
@@ -215,6 +217,17 @@ class SceneMechanics {
   // Returns true when the movement completed the stroke (its action has run).
   bool strokeMove(StrokeGesture& s, const StrokeGuide& g);
   void strokeRelease(StrokeGesture& s, const StrokeGuide& g);
+
+  // ---- bubbles and the celebration
+  // A new request: the bubble to its frame, popping in.
+  void ask(const std::string& bubble, const std::string& frameOrLabel);
+  // A satisfied request pops out.
+  void satisfied(const std::string& bubble);
+  // The hidden state of scene entry (the bubble's "end" frame).
+  void hideBubble(const std::string& bubble);
+  bool bubbleShows(const std::string& bubble, const std::string& label) const;
+  // The star burst, from its frame 2.
+  void celebrate();
 
   // ---- repeated taps and next buttons
   // A press on the tap target: its sound, the bar and the animation one frame on.
