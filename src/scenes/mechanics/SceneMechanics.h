@@ -65,69 +65,69 @@ enum SceneListener : unsigned {
 };
 
 struct SceneListeners {
-  std::function<void(rt::MouseEvent&)> press, release, move;
-  std::function<void()> tick;  // per-tick, only for scenes that need one
+  std::function<void(rt::MouseEvent&)> press{}, release{}, move{};
+  std::function<void()> tick{};  // per-tick, only for scenes that need one
 };
 
 struct SceneEntry {
-  std::string label;
+  std::string label{};
   int wipeFrame = 7;  // the entry wipe plays from this frame
   double openingDelayMs = 700;
-  std::function<void()> reset;    // waiting positions, counters, stroke state
-  std::function<void()> opening;  // the opening step
-  SceneListeners listeners;
+  std::function<void()> reset{};    // waiting positions, counters, stroke state
+  std::function<void()> opening{};  // the opening step
+  SceneListeners listeners{};
   std::string moreGamesButton = "moregames";
   // Further buttons over which the cursor gives way to the system pointer.
-  std::vector<std::string> pointerButtons;
+  std::vector<std::string> pointerButtons{};
 };
 
 // A hint clip on the frame of one step, with the hotspot that frame holds.
 struct Hint {
-  std::string clip;     // path from the root
+  std::string clip{};   // path from the root
   int frame = 1;
-  std::string hotspot;  // instance name inside the hint clip ("" when none)
+  std::string hotspot{};  // instance name inside the hint clip ("" when none)
 };
 
 // What a pick-up starts and a snap-back undoes.
 struct Carry {
   int frame = IDLE_CURSOR_FRAME;  // the cursor's frame while carrying
-  Hint step;                      // the step's hint, armed again on a snap-back
+  Hint step{};                    // the step's hint, armed again on a snap-back
   int pointFrame = 1;             // the hint's frame during the carry (1: none)
-  std::function<void()> take;     // shows the source as taken
-  std::function<void()> restore;  // shows it back at its source
+  std::function<void()> take{};   // shows the source as taken
+  std::function<void()> restore{};  // shows it back at its source
 };
 
 // The targets of a drop, tested in order; the first free one that the hot
 // spot overlaps takes the thing.
 struct Drop {
-  std::vector<std::string> targets;       // paths from the root
-  std::function<bool(size_t)> free;       // optional: may target i take it now
+  std::vector<std::string> targets{};     // paths from the root
+  std::function<bool(size_t)> free{};     // optional: may target i take it now
   std::string sound = "rollsound";
-  std::function<void(size_t)> placed;     // shows the thing at target i and goes on
+  std::function<void(size_t)> placed{};   // shows the thing at target i and goes on
 };
 
 struct StrokeGuide {
-  std::string guide;  // path of the guide clip (frames 2 and 3: the two strokes)
+  std::string guide{};  // path of the guide clip (frames 2 and 3: the two strokes)
   int cursorFrame = STROKE_CURSOR_FRAME;
-  std::function<void()> first;   // the guide showed stroke 2
-  std::function<void()> second;  // the guide showed stroke 3
+  std::function<void()> first{};   // the guide showed stroke 2
+  std::function<void()> second{};  // the guide showed stroke 3
   // A completed stroke plays rollsound, idles the cursor and shows the
   // system pointer; false keeps the cursor as it is.
   bool idleAfter = true;
 };
 
 struct TapStep {
-  std::string target;     // path of the tap target
+  std::string target{};   // path of the tap target
   int targetFrame = 0;    // 0: the target must be armed; else it must show this frame
-  std::string bar;        // the progress bar clip ("" when none)
-  std::string animation;  // the tapped animation clip
+  std::string bar{};      // the progress bar clip ("" when none)
+  std::string animation{};  // the tapped animation clip
   std::string sound = "clicksound";
 };
 
 struct NextButton {
-  std::string button;  // path from the root
-  std::string label;   // where it leads
-  std::vector<std::pair<std::string, rt::Value>> fields;  // shared fields set first
+  std::string button{};  // path from the root
+  std::string label{};   // where it leads
+  std::vector<std::pair<std::string, rt::Value>> fields{};  // shared fields set first
   bool disarm = false;
 };
 
