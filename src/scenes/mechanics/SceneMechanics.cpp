@@ -302,25 +302,21 @@ void SceneMechanics::pickUp(const Carry& carry) {
 }
 
 int SceneMechanics::drop(const Drop& d) {
-  if (!carry_) {
-    // Nothing was picked up through pickUp: there is nothing to restore.
-    setCursorFrame(IDLE_CURSOR_FRAME);
-    rt::Mouse::show();
-    return -1;
-  }
   for (size_t i = 0; i < d.targets.size(); ++i) {
     if (d.free && !d.free(i)) continue;
     if (!hotSpotOver(d.targets[i])) continue;
-    const Carry done = *carry_;
-    carry_.reset();
     sound(d.sound);
-    setCursorFrame(IDLE_CURSOR_FRAME);
-    rt::Mouse::show();
-    if (auto h = clip(done.step.clip)) h->gotoAndStop(1);
+    if (!d.keepLoad) {
+      setCursorFrame(IDLE_CURSOR_FRAME);
+      rt::Mouse::show();
+      if (carry_)
+        if (auto h = clip(carry_->step.clip)) h->gotoAndStop(1);
+      carry_.reset();
+    }
     if (d.placed) d.placed(i);
     return static_cast<int>(i);
   }
-  snapBack();
+  if (d.snapBackOnMiss) snapBack();
   return -1;
 }
 

@@ -104,6 +104,11 @@ struct Drop {
   std::function<bool(size_t)> free{};     // optional: may target i take it now
   std::string sound = "rollsound";
   std::function<void(size_t)> placed{};   // shows the thing at target i and goes on
+  // A success leaves the cursor loaded and the pointer hidden, for a load
+  // that is dropped piece by piece.
+  bool keepLoad = false;
+  // False: a release over no free target changes nothing (no snap-back).
+  bool snapBackOnMiss = true;
 };
 
 struct StrokeGuide {
@@ -206,7 +211,7 @@ class SceneMechanics {
   // ---- pick-up and drop
   void pickUp(const Carry& carry);
   // Resolves the release of the current carry: the index of the target that
-  // took the thing, or -1 after a snap-back.
+  // took the thing, or -1 after a miss (a snap-back unless the drop says not).
   int drop(const Drop& drop);
   void snapBack();
 
