@@ -10,6 +10,7 @@
 #include "localization/LocalizationGAMETITLE.h"
 #include "promvista/PromVista.h"
 #include "runtime/text/TextField.h"
+#include "scenes/mechanics/SceneMechanics.h"
 #include "shell/leave/LeaveUi.h"
 #include "shell/sound/SoundControl.h"
 
@@ -30,6 +31,7 @@ GameRoot::~GameRoot() {
 
 void GameRoot::prepare() {
   sounds_ = std::make_unique<SoundControl>(*this, [this] { return fireNum; });
+  mechanics_ = std::make_unique<SceneMechanics>(*this);
   hoverListener_ = rt::listen([this](rt::Event& e) { itemOverFun(e); });
   defineMethods();
   auto at = [this](const char* label, void (GameRoot::*fn)()) {
@@ -83,13 +85,27 @@ void GameRoot::defineMethods() {
       effect(fx);
       return rt::Value();
     });
-  for (const char* name : {"menuFunn", "itemOverFun", "gamesUrl"})
-    defineMethod(name, [this, n = std::string(name)](const rt::Args&) {
-      rt::Event e(n);
-      if (n == "menuFunn") menuFunn(e);
-      else if (n == "gamesUrl") gamesUrl(e);
-      return rt::Value();
-    });
+  defineMethod("menuFunn", [this](const rt::Args&) {
+    rt::Event e("click");
+    menuFunn(e);
+    return rt::Value();
+  });
+  defineMethod("gamesUrl", [this](const rt::Args&) {
+    rt::Event e("click");
+    gamesUrl(e);
+    return rt::Value();
+  });
+  // itemOverFun(button): hover feedback for a button handed over by object.
+  defineMethod("itemOverFun", [this](const rt::Args& a) {
+    if (!a.empty()) hover(dynamic_cast<rt::DisplayObject*>(a[0].toObject().get()));
+    return rt::Value();
+  });
+  defineMethod("stopChannel", [this](const rt::Args& a) {
+    if (a.empty()) return rt::Value(false);
+    auto* ch = sounds().channelField(a[0].toText());
+    if (ch && *ch) (*ch)->stop();
+    return rt::Value(ch != nullptr);
+  });
 }
 
 const std::vector<std::string>& GameRoot::effectNames() {
@@ -202,16 +218,13 @@ void GameRoot::playDecoration(const std::string& name, int frame) {
 }
 
 void GameRoot::menuFunn(rt::Event&) {
-  effect("clicksound");
   const std::string label = currentLabel();
   if (label.rfind("page", 0) == 0) {
-    // The scene's own stage handlers go with it (the scenes register theirs
-    // through the scene mechanics, which unregister them here).
-    sounds().watersoundChannel->stop();
-    sounds().timesoundChannel->stop();
-    sounds().bg1soundChannel();
-    gotoAndStop("menupage1");
+    // The scene's stage handlers, the beep and tea-pour channels, the menu
+    // music, the level select.
+    mechanics_->menuExit();
   } else if (label == "endpage") {
+    effect("clicksound");
     sounds().bg1soundChannel();
     fireNum = 0;
     sounds().campsoundChannel->stop();
@@ -219,8 +232,9 @@ void GameRoot::menuFunn(rt::Event&) {
   }
 }
 
-void GameRoot::itemOverFun(rt::Event& e) {
-  auto* target = dynamic_cast<rt::DisplayObject*>(e.currentTarget());
+void GameRoot::itemOverFun(rt::Event& e) { hover(dynamic_cast<rt::DisplayObject*>(e.currentTarget())); }
+
+void GameRoot::hover(rt::DisplayObject* target) {
   if (!target || !stage()) return;
   effect("rollsound");
   if (overMc && pointerOutListener_) {  // a new hover before the pointer left the last one

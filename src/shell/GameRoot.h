@@ -22,6 +22,7 @@
 
 namespace ovrilla {
 
+class SceneMechanics;
 class SoundControl;
 class LeaveUi;
 
@@ -55,12 +56,14 @@ class GameRoot : public rt::MovieClip {
   // Shared handlers.
   void menuFunn(rt::Event& e);
   void itemOverFun(rt::Event& e);
+  void hover(rt::DisplayObject* button);
   void gamesUrl(rt::Event& e);
   void btnLinkHandler(rt::Event* e = nullptr);
   static int randomNumber(int min = 0, int max = 1);
 
   SoundControl& sounds() { return *sounds_; }
   LeaveUi* leaveui() { return leaveui_.get(); }
+  SceneMechanics& mechanics() { return *mechanics_; }
   // The effect functions by name ("clicksound", "campfiresound" ...), as the
   // art's clips and the scenes call them; an unknown name is logged.
   void effect(const std::string& name);
@@ -105,6 +108,7 @@ class GameRoot : public rt::MovieClip {
   bool adsSupported() const;
 
   std::unique_ptr<SoundControl> sounds_;
+  std::unique_ptr<SceneMechanics> mechanics_;
   std::shared_ptr<LeaveUi> leaveui_;
   std::shared_ptr<rt::DisplayObject> bootGate_;
   rt::Listener preloaderListener_;
