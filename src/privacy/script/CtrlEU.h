@@ -58,6 +58,8 @@ class CtrlEU : public rt::Container, public ScriptProperties {
   // name builds that popup.
   void gotoPopup(const std::string& name);
   void popupXY(double x, double y);
+  // The (name, body) pairs of the braced bodies at the top level of text.
+  static NamedTexts parseObj(const std::string& text) { return ::ovrilla::parseObj(text); }
 
   rt::Value getVal(const std::string& name);
   void setVal(const std::string& name, const rt::Value& v);
