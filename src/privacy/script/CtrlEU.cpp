@@ -160,12 +160,13 @@ void CtrlEU::buildElement(const std::string& elementName, const std::string& bod
 void CtrlEU::clearElements() {
   auto old = registry_;
   registry_.clear();
-  for (auto& [n, el] : old) {
-    if (n == "this") {
-      registry_.emplace_back(n, el);
+  for (auto& entry : old) {
+    if (entry.first == "this") {
+      registry_.push_back(entry);
       continue;
     }
-    rt::guard("popup element dispose", [&] { el->dispose(); });
+    PopupElement* el = entry.second.get();
+    rt::guard("popup element dispose", [el] { el->dispose(); });
   }
   curPopUp->removeChildren();
 }
