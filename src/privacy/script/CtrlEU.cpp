@@ -234,7 +234,7 @@ void CtrlEU::leave() {
 void CtrlEU::parseCmdList(const std::string& text) {
   try {
     runText(text);
-  } catch (const ScriptError& e) {
+  } catch (const std::exception& e) {
     rt::log(std::string(MARK) + "[CtrlEU]:command text ended: " + e.what());
   }
 }
@@ -247,7 +247,7 @@ void CtrlEU::parseCmd(const std::string& command) {
       ~Leave() { c->leave(); }
     } guard{this};
     runCommand(command);
-  } catch (const ScriptError& e) {
+  } catch (const std::exception& e) {
     rt::log(std::string(MARK) + "[CtrlEU]:command text ended: " + e.what());
   }
 }
