@@ -114,6 +114,17 @@ TEST_F(PrivacyScriptCtrl, AssignmentsWriteTypedGlobalValues) {
   }
 }
 
+TEST_F(PrivacyScriptCtrl, OneCommandNeedsNoTerminator) {
+  ctrl->parseCmd("int_a=1");
+  EXPECT_EQ(stored("int_a"), "1");
+  ctrl->parseCmd("int_b=2; int_c=3;");  // a single command: only its first assignment
+  EXPECT_EQ(stored("int_b"), "2");
+  EXPECT_EQ(stored("int_c"), ABSENT);
+  ctrl->parseCmd("if ( int_a == 1 ) [ int_d=4; int_e=5; ]");
+  EXPECT_EQ(stored("int_d"), "4");
+  EXPECT_EQ(stored("int_e"), "5");
+}
+
 TEST_F(PrivacyScriptCtrl, ConditionsCompareTextOrRealForms) {
   host.values = {{"int_age", rt::Value(7)}, {"num_x", rt::Value(1.0)}, {"str_country", rt::Value("DE")},
                  {"str_t", rt::Value("abc")}};
