@@ -1,0 +1,170 @@
+// Scanning rules of consent definitions documents and command texts, and the
+// value conversions the command language shares with the global values.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "privacy/script/ScriptScan.h"
+#include "privacy/script/ScriptValues.h"
+
+namespace ovrilla {
+namespace {
+
+TEST(PrivacyScriptScan, DocumentIsCutAtTheFirstGroupMark) {
+  struct Case {
+    const char* doc;
+    const char* header;
+    const char* group;
+  } cases[] = {
+      {"a:'1' popup_group{ p:{} }", "a:'1' ", "popup_group{ p:{} }"},
+      {"a:'popup_group' popup_group{}", "a:'", "popup_group' popup_group{}"},  // even inside a value
+      {"a:'1'", "a:'1'", ""},
+      {"popup_group", "", "popup_group"},
+      {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    DocumentCut cut = cutDocument(c.doc);
+    EXPECT_EQ(cut.header, c.header) << c.doc;
+    EXPECT_EQ(cut.group, c.group) << c.doc;
+  }
+}
+
+TEST(PrivacyScriptScan, ParameterNamesFollowTheLeftwardWalk) {
+  struct Case {
+    const char* text;
+    NamedTexts want;
+  } cases[] = {
+      {"a: 'x'", {{"a", "x"}}},
+      {"a:b:'x'", {{"a", "x"}}},
+      {"a :'x'", {{"", "x"}}},
+      {"x, a:'1',b:'2'\tc:'3'", {{"a", "1"}, {"b", "2"}, {"c", "3"}}},
+      // A line break is no separator: the name reaches back to the last space.
+      {"a:'1' \nb:'2'", {{"a", "1"}, {"\nb", "2"}}},
+      {"x:' v '\nb:'2'", {{"x", " v "}, {"'\nb", "2"}}},
+      // Without a separator the name starts at the beginning of the text.
+      {"a:'1'b:'2'", {{"a", "1"}, {"a", "2"}}},
+      // No colon at all: the empty name.
+      {"'x'", {{"", "x"}}},
+      // Values hold anything but a quote; the last unclosed quote is dropped.
+      {"t:'{[;\"]}\n' u:'open", {{"t", "{[;\"]}\n"}}},
+      // Pairs keep their order and names may repeat.
+      {"a:'1' a:'2'", {{"a", "1"}, {"a", "2"}}},
+  };
+  for (const auto& c : cases) {
+    auto got = scanParameters(c.text);
+    EXPECT_EQ(got, c.want) << c.text;
+  }
+}
+
+TEST(PrivacyScriptScan, BracedBodiesNestAndIgnoreQuotes) {
+  struct Case {
+    const char* text;
+    NamedTexts want;
+  } cases[] = {
+      {"p1:{ a:'1' } p2:{b:{c:'2'}}", {{"p1", " a:'1' "}, {"p2", "b:{c:'2'}"}}},
+      {"p:{ t:'}' } q:{x}", {{"p", " t:'"}, {"q", "x"}}},  // a brace in a value closes the body
+      {"p:{ unclosed", {}},
+      {"p:{a} q:{", {{"p", "a"}}},
+      {"  {x}", {{"", "x"}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parseObj(c.text), c.want) << c.text;
+  EXPECT_EQ(firstBracedBody("popup_group{ p:{a} } {b}"), std::optional<std::string>(" p:{a} "));
+  EXPECT_EQ(firstBracedBody("popup_group"), std::nullopt);
+}
+
+TEST(PrivacyScriptScan, CommandTextsAreCutIntoPieces) {
+  using Pieces = std::vector<std::string>;
+  struct Case {
+    const char* text;
+    std::optional<Pieces> want;
+  } cases[] = {
+      {"int_a=1", Pieces{}},
+      {"int_a=1; int_b=2", Pieces{"int_a=1;"}},
+      {"int_a=1; int_b=2;", Pieces{"int_a=1;", " int_b=2;"}},
+      // The character after ";" is never examined as a delimiter.
+      {"int_a=1;;int_b=2;", Pieces{"int_a=1;", ";int_b=2;"}},
+      {"a=1;b=2;", Pieces{"a=1;", "b=2;"}},
+      // A block piece runs through the character after its "]".
+      {"if (x) [ a=1; ]; b=2;", Pieces{"if (x) [ a=1; ];", " b=2;"}},
+      {"if (x) [ if (y) [ a=1; ]; ]; b=2;", Pieces{"if (x) [ if (y) [ a=1; ]; ];", " b=2;"}},
+      // The character after the terminator of a block is skipped too.
+      {"[a=1;];x b=2;", Pieces{"[a=1;];", "x b=2;"}},
+      {"[a=1;]", Pieces{"[a=1;]"}},
+      // The length comes from the first "[" of the piece, the end from the one met.
+      {"a [b] [cc];", Pieces{"a [b] ", "[cc];"}},
+      {"if (x) [ a=1;", std::nullopt},
+      {"", Pieces{}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cutPieces(c.text), c.want) << c.text;
+}
+
+TEST(PrivacyScriptScan, WordsStopAtSpaceTabAndSemicolon) {
+  EXPECT_EQ(splitWords(" a\tb;c  (d) [e]\n"), (std::vector<std::string>{"a", "b", "c", "(d)", "[e]\n"}));
+  EXPECT_EQ(lastWord("x y\t"), "y");
+  EXPECT_EQ(firstWord(" ;z w"), "z");
+  EXPECT_EQ(lastWord(" \t"), "");
+  EXPECT_EQ(bracketed("if ((a) == b) [x]", '(', ')'), std::optional<std::string>("(a) == b"));
+  EXPECT_EQ(bracketed("if (a", '(', ')'), std::nullopt);
+}
+
+TEST(PrivacyScriptValues, TextsReadAsReals) {
+  struct Case {
+    const char* text;
+    double want;  // NAN: not a number
+  } cases[] = {
+      {"12", 12},      {" 2.5\t", 2.5}, {".5", 0.5},       {"-3", -3},       {"0x1F", 31},
+      {"0XfF", 255},   {"", 0},         {"   ", 0},        {"1e3", 1000},    {"5.", 5},
+      {"12abc", NAN},  {"abc", NAN},    {"0x", NAN},       {"0x1G", NAN},    {".", NAN},
+      {"1 2", NAN},    {"--1", NAN},    {"Infinity", INFINITY},
+  };
+  for (const auto& c : cases) {
+    double got = textToReal(c.text);
+    if (std::isnan(c.want)) EXPECT_TRUE(std::isnan(got)) << c.text;
+    else EXPECT_EQ(got, c.want) << c.text;
+  }
+}
+
+TEST(PrivacyScriptValues, ConversionTable) {
+  struct Case {
+    rt::Value v;
+    int32_t asInt;
+    bool asBool;
+    const char* asText;
+  } cases[] = {
+      {rt::Value(), 0, false, "null"},
+      {rt::Value(true), 1, true, "true"},
+      {rt::Value(false), 0, false, "false"},
+      {rt::Value(7), 7, true, "7"},
+      {rt::Value(1.0), 1, true, "1"},
+      {rt::Value(0.5), 0, true, "0.5"},
+      {rt::Value(-2.9), -2, true, "-2.9"},
+      {rt::Value(0.1), 0, true, "0.1"},
+      {rt::Value(std::nan("")), 0, false, "NaN"},
+      {rt::Value(4294967297.0), 1, true, "4294967297"},  // wraps to 32 bits
+      {rt::Value(2147483648.0), INT32_MIN, true, "2147483648"},
+      {rt::Value("3.9"), 3, true, "3.9"},
+      {rt::Value("x"), 0, true, "x"},
+      {rt::Value(""), 0, false, ""},
+      {rt::Value("false"), 0, true, "false"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.asText);
+    EXPECT_EQ(scriptInt(c.v), c.asInt);
+    EXPECT_EQ(scriptBool(c.v), c.asBool);
+    EXPECT_EQ(scriptText(c.v), c.asText);
+  }
+}
+
+TEST(PrivacyScriptValues, NamePrefixGivesTheType) {
+  EXPECT_EQ(convertTo(typeOfName("int_age"), rt::Value("7.8")), rt::Value(7));
+  EXPECT_TRUE(convertTo(typeOfName("int_age"), rt::Value("7.8")).isInt());
+  EXPECT_EQ(convertTo(typeOfName("num_x"), rt::Value("0x10")), rt::Value(16.0));
+  EXPECT_EQ(convertTo(typeOfName("str_c"), rt::Value(1.5)), rt::Value("1.5"));
+  EXPECT_EQ(convertTo(typeOfName("bol_f"), rt::Value("0")), rt::Value(true));
+  EXPECT_TRUE(convertTo(typeOfName("int_age"), rt::Value()).isNone());
+  EXPECT_EQ(typeOfName("intx_a"), ValueType::Untyped);
+  EXPECT_EQ(typeOfName("age"), ValueType::Untyped);
+}
+
+}  // namespace
+}  // namespace ovrilla
