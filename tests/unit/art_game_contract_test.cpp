@@ -3,6 +3,8 @@
 // played, and its screens are laid out for small fingers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,7 +26,7 @@ namespace {
 using namespace rt;
 
 const std::string kArt = std::string(OVRILLA_SOURCE_DIR) + "/assets/art";
-constexpr double kStageW = 1280, kStageH = 768;
+constexpr double kStageW = 1280, kStageH = 768, kBleed = 40;
 
 std::shared_ptr<const art::Library> gameArt() {
   static auto lib = std::make_shared<const art::Library>(art::readLibrary(kArt + "/library.sym"));
@@ -121,6 +123,10 @@ TEST(ArtGame, NamedChildrenAreWhatTheCodeTakesThemFor) {
   }
 }
 
+// Background layers and the wipe are drawn in stage points, with a bleed past
+// the edges; every other drawing is drawn round its registration point.
+const char* const kStageLayers[] = {"Sky", "Hills", "Lake", "Meadow", "Path", "Stars", "Flap", "TitleScene"};
+
 TEST(ArtGame, EveryDrawingRendersAroundItsOrigin) {
   auto lib = gameArt();
   // Drawn on purpose so faintly that it never catches the pointer.
@@ -143,9 +149,21 @@ TEST(ArtGame, EveryDrawingRendersAroundItsOrigin) {
       EXPECT_GT(solid, 0);
     Rect b = svg::bounds(doc, sym.elementId);
     EXPECT_FALSE(b.isEmpty());
-    // A registration point far outside its drawing means a wrong origin.
-    Rect around{b.x - 20, b.y - 20, b.width + 40, b.height + 40};
-    EXPECT_TRUE(around.contains(sym.originX, sym.originY)) << sym.originX << "," << sym.originY;
+    const bool layer = std::any_of(std::begin(kStageLayers), std::end(kStageLayers),
+                                   [&](const char* prefix) { return name.rfind(prefix, 0) == 0; });
+    if (layer) {
+      // Drawn in stage points: placed at the stage's corner it stays on the
+      // stage and its bleed.
+      Rect placed{b.x - sym.originX, b.y - sym.originY, b.width, b.height};
+      EXPECT_GE(placed.left(), -kBleed);
+      EXPECT_GE(placed.top(), -kBleed);
+      EXPECT_LE(placed.right(), kStageW + kBleed);
+      EXPECT_LE(placed.bottom(), kStageH + kBleed);
+    } else {
+      // A registration point far outside its drawing means a wrong origin.
+      Rect around{b.x - 20, b.y - 20, b.width + 40, b.height + 40};
+      EXPECT_TRUE(around.contains(sym.originX, sym.originY)) << sym.originX << "," << sym.originY;
+    }
   }
   EXPECT_GT(shapes, 50);
 }
