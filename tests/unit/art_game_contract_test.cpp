@@ -92,6 +92,7 @@ TEST(ArtGame, NamedChildrenAreWhatTheCodeTakesThemFor) {
       {"GameRoot", "dragMc", K::Clip, "dragMc_80"},
       {"GameRoot", "dragMc.hitMc", K::Clip, nullptr},
       {"GameRoot", "langMc", K::Clip, "Symbol5_78"},
+      {"GameRoot", "privacyMc", K::Clip, "privacyTxtMc_6"},
       {"GameRoot", "promvistaMc", K::Clip, "Promvista"},
       {"GameRoot", "promvistaMc.promvista_btn", K::Clip, nullptr},
       {"GameRoot", "snd_mc.snd1_mc", K::Clip, nullptr},
