@@ -314,11 +314,14 @@ TEST_F(GameClips, OverlayAndBannerAreasAreKeptFree) {
     EXPECT_LE(r.right(), design.right());
     EXPECT_FALSE(r.intersects(strip)) << r.x << "," << r.y << " " << r.width << "x" << r.height;
   }
+  // The overlay scales each board to its own size by the board's measure.
   for (const char* panel : {"resume_ui", "leave_ui"}) {
+    SCOPED_TRACE(panel);
     Rect r = ui->getChildByName(panel)->getBounds(ui.get());
-    EXPECT_GE(r.left(), -1) << panel;
-    EXPECT_LE(r.right(), 801) << panel;
-    EXPECT_LE(r.bottom(), 481) << panel;
+    EXPECT_NEAR(r.left(), design.left(), 0.5);
+    EXPECT_NEAR(r.top(), design.top(), 0.5);
+    EXPECT_NEAR(r.width, design.width, 0.5);
+    EXPECT_NEAR(r.height, design.height, 0.5);
   }
 
   auto root = SymbolFactory::instance().createClip("GameRoot");
@@ -328,6 +331,12 @@ TEST_F(GameClips, OverlayAndBannerAreasAreKeptFree) {
   ASSERT_TRUE(widget);
   Rect w = widget->getBounds(root.get());
   EXPECT_GT(w.width, w.height);
+  // Its button measures the banner's design size, so the tiles fit as drawn.
+  Rect area = clip(*clip(*root, "promvistaMc"), "promvista_btn")->getBounds(widget.get());
+  EXPECT_NEAR(area.width, 780, 0.5);
+  EXPECT_NEAR(area.height, 300, 0.5);
+  EXPECT_NEAR(area.left(), 0, 0.5);
+  EXPECT_NEAR(area.top(), 0, 0.5);
   EXPECT_LE(w.bottom(), kStageH);
   Rect dream = root->getChildByName("dreamMc")->getBounds(root.get());
   EXPECT_FALSE(w.intersects(dream));
