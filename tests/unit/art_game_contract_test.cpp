@@ -126,7 +126,7 @@ TEST(ArtGame, NamedChildrenAreWhatTheCodeTakesThemFor) {
 
 // Background layers and the wipe are drawn in stage points, with a bleed past
 // the edges; every other drawing is drawn round its registration point.
-const char* const kStageLayers[] = {"Sky", "Hills", "Lake", "Meadow", "Path", "Stars", "Flap", "TitleScene"};
+const char* const kStageLayers[] = {"Backdrop", "Flap", "TitleScene"};
 
 TEST(ArtGame, EveryDrawingRendersAroundItsOrigin) {
   auto lib = gameArt();
