@@ -7,7 +7,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
-#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -131,7 +131,7 @@ const char* const kStageLayers[] = {"Backdrop", "Flap", "TitleScene"};
 TEST(ArtGame, EveryDrawingRendersAroundItsOrigin) {
   auto lib = gameArt();
   // Drawn on purpose so faintly that it never catches the pointer.
-  const std::map<std::string, bool> clear = {{"CursorHotSpotArt", true}};
+  const std::set<std::string> clear = {"CursorHotSpotArt"};
   int shapes = 0;
   for (const auto& [name, sym] : lib->symbols) {
     if (sym.kind != art::SymbolKind::Shape) continue;
