@@ -3,9 +3,11 @@
 // played, and its screens are laid out for small fingers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
-#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,7 +26,7 @@ namespace {
 using namespace rt;
 
 const std::string kArt = std::string(OVRILLA_SOURCE_DIR) + "/assets/art";
-constexpr double kStageW = 1280, kStageH = 768;
+constexpr double kStageW = 1280, kStageH = 768, kBleed = 40;
 
 std::shared_ptr<const art::Library> gameArt() {
   static auto lib = std::make_shared<const art::Library>(art::readLibrary(kArt + "/library.sym"));
@@ -90,6 +92,7 @@ TEST(ArtGame, NamedChildrenAreWhatTheCodeTakesThemFor) {
       {"GameRoot", "dragMc", K::Clip, "dragMc_80"},
       {"GameRoot", "dragMc.hitMc", K::Clip, nullptr},
       {"GameRoot", "langMc", K::Clip, "Symbol5_78"},
+      {"GameRoot", "privacyMc", K::Clip, "privacyTxtMc_6"},
       {"GameRoot", "promvistaMc", K::Clip, "Promvista"},
       {"GameRoot", "promvistaMc.promvista_btn", K::Clip, nullptr},
       {"GameRoot", "snd_mc.snd1_mc", K::Clip, nullptr},
@@ -121,10 +124,14 @@ TEST(ArtGame, NamedChildrenAreWhatTheCodeTakesThemFor) {
   }
 }
 
+// Background layers and the wipe are drawn in stage points, with a bleed past
+// the edges; every other drawing is drawn round its registration point.
+const char* const kStageLayers[] = {"Backdrop", "Flap", "TitleScene"};
+
 TEST(ArtGame, EveryDrawingRendersAroundItsOrigin) {
   auto lib = gameArt();
   // Drawn on purpose so faintly that it never catches the pointer.
-  const std::map<std::string, bool> clear = {{"CursorHotSpotArt", true}};
+  const std::set<std::string> clear = {"CursorHotSpotArt"};
   int shapes = 0;
   for (const auto& [name, sym] : lib->symbols) {
     if (sym.kind != art::SymbolKind::Shape) continue;
@@ -143,9 +150,21 @@ TEST(ArtGame, EveryDrawingRendersAroundItsOrigin) {
       EXPECT_GT(solid, 0);
     Rect b = svg::bounds(doc, sym.elementId);
     EXPECT_FALSE(b.isEmpty());
-    // A registration point far outside its drawing means a wrong origin.
-    Rect around{b.x - 20, b.y - 20, b.width + 40, b.height + 40};
-    EXPECT_TRUE(around.contains(sym.originX, sym.originY)) << sym.originX << "," << sym.originY;
+    const bool layer = std::any_of(std::begin(kStageLayers), std::end(kStageLayers),
+                                   [&](const char* prefix) { return name.rfind(prefix, 0) == 0; });
+    if (layer) {
+      // Drawn in stage points: placed at the stage's corner it stays on the
+      // stage and its bleed.
+      Rect placed{b.x - sym.originX, b.y - sym.originY, b.width, b.height};
+      EXPECT_GE(placed.left(), -kBleed);
+      EXPECT_GE(placed.top(), -kBleed);
+      EXPECT_LE(placed.right(), kStageW + kBleed);
+      EXPECT_LE(placed.bottom(), kStageH + kBleed);
+    } else {
+      // A registration point far outside its drawing means a wrong origin.
+      Rect around{b.x - 20, b.y - 20, b.width + 40, b.height + 40};
+      EXPECT_TRUE(around.contains(sym.originX, sym.originY)) << sym.originX << "," << sym.originY;
+    }
   }
   EXPECT_GT(shapes, 50);
 }
@@ -295,11 +314,14 @@ TEST_F(GameClips, OverlayAndBannerAreasAreKeptFree) {
     EXPECT_LE(r.right(), design.right());
     EXPECT_FALSE(r.intersects(strip)) << r.x << "," << r.y << " " << r.width << "x" << r.height;
   }
+  // The overlay scales each board to its own size by the board's measure.
   for (const char* panel : {"resume_ui", "leave_ui"}) {
+    SCOPED_TRACE(panel);
     Rect r = ui->getChildByName(panel)->getBounds(ui.get());
-    EXPECT_GE(r.left(), -1) << panel;
-    EXPECT_LE(r.right(), 801) << panel;
-    EXPECT_LE(r.bottom(), 481) << panel;
+    EXPECT_NEAR(r.left(), design.left(), 0.5);
+    EXPECT_NEAR(r.top(), design.top(), 0.5);
+    EXPECT_NEAR(r.width, design.width, 0.5);
+    EXPECT_NEAR(r.height, design.height, 0.5);
   }
 
   auto root = SymbolFactory::instance().createClip("GameRoot");
@@ -309,6 +331,12 @@ TEST_F(GameClips, OverlayAndBannerAreasAreKeptFree) {
   ASSERT_TRUE(widget);
   Rect w = widget->getBounds(root.get());
   EXPECT_GT(w.width, w.height);
+  // Its button measures the banner's design size, so the tiles fit as drawn.
+  Rect area = clip(*clip(*root, "promvistaMc"), "promvista_btn")->getBounds(widget.get());
+  EXPECT_NEAR(area.width, 780, 0.5);
+  EXPECT_NEAR(area.height, 300, 0.5);
+  EXPECT_NEAR(area.left(), 0, 0.5);
+  EXPECT_NEAR(area.top(), 0, 0.5);
   EXPECT_LE(w.bottom(), kStageH);
   Rect dream = root->getChildByName("dreamMc")->getBounds(root.get());
   EXPECT_FALSE(w.intersects(dream));
