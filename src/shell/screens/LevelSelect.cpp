@@ -55,7 +55,7 @@ void GameRoot::levelSelectArrive() {
       if (!b) return;
       effect("correctsound");
       enable(b);
-      if (auto sst = std::dynamic_pointer_cast<rt::MovieClip>(b->getChildByName("sst"))) sst->gotoAndPlay(1);
+      if (auto sst = std::dynamic_pointer_cast<rt::MovieClip>(b->getChildByName("sst"))) sst->gotoAndPlay(2);
     });
   });
   if (stage() && !levelClickListener_)
