@@ -33,6 +33,7 @@ McComboBox::~McComboBox() = default;
 std::shared_ptr<McComboBox> McComboBox::create(TextPlacement& table, ChangeFunction change, int columns,
                                                std::string_view alignment) {
   auto box = std::make_shared<McComboBox>();
+  box->name = "mcComboBox";
   box->table_ = &table;
   box->change_ = std::move(change);
   box->columns_ = std::max(1, columns);
