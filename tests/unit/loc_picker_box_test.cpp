@@ -262,6 +262,17 @@ TEST_F(LocPicker, ChoosingChangesTheWholeGameAndClosesTheGridAtOnce) {
   EXPECT_EQ(play->text(), "play ar");
 }
 
+TEST_F(LocPicker, ComingOntoTheStageFitsTheNamesAgain) {
+  PickerTable table(tableRows(3));
+  rt::TextField& name = *table.box().buttons()[2].clip->child<rt::TextField>("txt");
+  rt::TextFormat big = name.getTextFormat();
+  big.size = 40;
+  name.setTextFormat(big);
+  show(table.box());
+  EXPECT_EQ(name.text(), "русский");
+  EXPECT_LE(name.getTextFormat().size.value_or(40), 12);
+}
+
 TEST_F(LocPicker, BoxWithOneLanguageIsNotOffered) {
   PickerTable single({{"de", "DE", "deutsch"}});
   EXPECT_EQ(single.box().buttons().size(), 1u);
