@@ -57,7 +57,8 @@ class PickerTable : public Localization {
   PickerTable(const std::vector<Row>& rows, int columns = 2, std::string_view alignment = MENU_ALIGNMENT_LEFT)
       : Localization(columns, alignment) {
     for (const Row& r : rows) {
-      const std::string file = "\xEF\xBB\xBFIDS_TR_PLAY=play " + r.iconLabel + "\r\n// end of document DO NOT REMOVE THAT LINE\r\n";
+      const std::string file = "\xEF\xBB\xBFIDS_TR_PLAY=play " + r.iconLabel +
+                               "\r\n// end of document DO NOT REMOVE THAT LINE\r\n";
       addLanguage(file, r.iconLabel, r.shortCode, r.longName);
     }
     if (!languages().empty()) changeFunction()(languages().front());
@@ -217,10 +218,16 @@ TEST_F(LocPicker, GridFadesInAndOutOverTwoFrames) {
     EXPECT_EQ(box.currentFrame(), s.boxFrame);
   }
 
-  // Off the stage nothing fades.
+  // Taken off the stage half open (the title left), it comes back closed.
   stage->removeChild(&box);
+  EXPECT_FALSE(box.popupWanted());
+  EXPECT_FALSE(popup.visible());
+  EXPECT_EQ(box.currentFrame(), 1);
+  show(box);
+  pointerAway();
   frame();
-  EXPECT_DOUBLE_EQ(popup.alpha(), 0.5);
+  EXPECT_EQ(popup.alpha(), 0);
+  EXPECT_FALSE(popup.visible());
 }
 
 TEST_F(LocPicker, ChoosingChangesTheWholeGameAndClosesTheGridAtOnce) {

@@ -65,7 +65,14 @@ void McComboBox::wire() {
     if (table_) table_->redrawAreas();
   });
   on(rt::events::REMOVED_FROM_STAGE, [this](rt::Event& e) {
-    if (e.target() == this) removeEventListener(rt::events::ENTER_FRAME, onFrame_);
+    if (e.target() != this) return;
+    removeEventListener(rt::events::ENTER_FRAME, onFrame_);
+    // The pointer's roll-out never comes once the box is off the stage: it
+    // comes back closed.
+    popupWanted_ = false;
+    popup_->setAlpha(0);
+    popup_->setVisible(false);
+    gotoAndStop(1);
   });
 }
 
