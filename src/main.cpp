@@ -5,6 +5,7 @@
 #include "extensions/StoredKeyValueStore.h"
 #include "localization/LocStore.h"
 #include "localization/StoredLocStore.h"
+#include "localization/picker/Symbol5_78.h"
 #include "runtime/app/Launcher.h"
 #include "runtime/core/Log.h"
 #include "runtime/files/Files.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     ovrilla::setSharedLocStore(std::make_shared<ovrilla::StoredLocStore>(rt::LocalStore::shared()));
     addExtensions(o);
     ovrilla::GameRoot::registerClass();
+    ovrilla::Symbol5_78::registerClass();
     ovrilla::LeaveUi::registerSymbol();
   };
   return rt::launch(argc, argv, game);
