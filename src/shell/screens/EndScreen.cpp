@@ -2,7 +2,9 @@
 // levels 1 and 2 end at.
 #include "runtime/anim/Transitions.h"
 #include "runtime/sound/SoundSystem.h"
+#include "localization/LocalizationGAMETITLE.h"
 #include "shell/GameRoot.h"
+#include "shell/Texts.h"
 #include "shell/sound/SoundControl.h"
 
 namespace ovrilla {
@@ -26,6 +28,8 @@ void GameRoot::endArrive() {
   });
   armButton("moregames1", [this](rt::Event& e) { gamesUrl(e); });
   armButton("replayBut", [this](rt::Event&) { replay(); });
+  if (auto again = std::dynamic_pointer_cast<rt::Container>(getChildByName("replayBut")))
+    placeText(*again, "txt", LocalizationGAMETITLE::IDS_TR_REPLAY, 1, true, "caseUp");
   armButton("btnSave", nullptr);
   armButton("menuBtn1", [this](rt::Event& e) { menuFunn(e); });
   // The save-picture and wallpaper buttons are wired by the gallery module.

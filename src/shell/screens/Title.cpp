@@ -30,6 +30,9 @@ void GameRoot::titleArrive() {
   placeText(*this, "txt", LocalizationGAMETITLE::IDS_TR_MORE_GAMES, 3, true, "caseNo");
   placeText(*this, "txt1", LocalizationGAMETITLE::IDS_TR_MENU, 3, true, "caseNo");
   placeText(*this, "txt2", LocalizationGAMETITLE::IDS_TR_WELL_DONE, 3, true, "caseNo");
+  // The play button carries a caption of its own in this game's art.
+  if (auto play = std::dynamic_pointer_cast<rt::Container>(getChildByName("playbut")))
+    placeText(*play, "txt", LocalizationGAMETITLE::IDS_TR_PLAY, 1, true, "caseUp");
 }
 
 void GameRoot::playPressed() {
