@@ -20,6 +20,7 @@
 #include "privacy/script/ScriptValues.h"
 #include "runtime/app/ArtSetup.h"
 #include "runtime/display/Event.h"
+#include "runtime/display/Shape.h"
 #include "runtime/display/Stage.h"
 #include "runtime/display/SymbolFactory.h"
 
@@ -313,11 +314,11 @@ TEST_F(PrivacyElementsDisplay, PropertiesByName) {
         {"defPic", "BmpFlagUp", nullptr}, {"width", "120", "120"}, {"height", "0x20", "32"}, {"bmp.visible", nullptr, "true"}},
        {"text", "bmp", "mc"}},
       {std::make_shared<PubVector>(),
-       {{"width", "90", nullptr}, {"mc", nullptr, ""}, {"defPic", "VecBgHoney", nullptr}, {"width", nullptr, "90"}},
+       {{"width", "90", nullptr}, {"mc", nullptr, "null"}, {"defPic", "VecBgHoney", nullptr}, {"width", nullptr, "90"}},
        {"text", "bmp"}},
       {std::make_shared<PubText>(),
        {{"textSize", "0x1A", "26"}, {"color", "16711680", "16711680"}, {"color", "#FF0000", "0"},
-        {"textColor", "255", "255"}, {"width", "333", "333"}, {"tf.text", nullptr, ""}, {"btn", nullptr, ""},
+        {"textColor", "255", "255"}, {"width", "333", "333"}, {"tf.text", nullptr, ""}, {"btn", nullptr, "null"},
         {"font", nullptr, nullptr}, {"align", nullptr, nullptr}},
        {"defPic", "tf", "btn", "adt"}},
       {std::make_shared<PubButton>(),
