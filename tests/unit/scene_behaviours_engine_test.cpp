@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/app/ArtSetup.h"
 #include "runtime/art/ArtError.h"
 #include "runtime/art/LibraryReader.h"
 #include "runtime/core/Log.h"
@@ -58,6 +59,7 @@ symbol Bubble clip frames=4
   action 2 sound bubblesound
   action 4 stop
   action 4 call under sceneA stepA
+  action 4 call under sceneA plainStep
   action 4 call plainStep
 end
 
@@ -141,9 +143,10 @@ struct Behaviours : ::testing::Test {
   void SetUp() override {
     sink = addLogSink([this](std::string_view l) { logged.emplace_back(l); });
     auto& f = SymbolFactory::instance();
+    installLeafMakers(f);
     f.setLibrary(parse(kLibrary));
     f.registerClass<TestRoot>("TestRoot");
-    ClipBehaviours::instance().registerStep("stepA");
+    ClipBehaviours::instance().registerSteps({"stepA", "plainStep"});
     ASSERT_TRUE(ovrilla::installClipBehaviours());
     root = std::dynamic_pointer_cast<TestRoot>(f.create("TestRoot"));
     ASSERT_TRUE(root);
@@ -244,15 +247,15 @@ TEST_F(Behaviours, StepsFollowTheirLabelAndTheVisitOfTheCallingClip) {
   ASSERT_TRUE(always && first);
   always->gotoAndStop(4);  // a call-back frame reached by a jump
   EXPECT_EQ(stepA, 1);
-  EXPECT_EQ(root->plainSteps, 1);
+  EXPECT_EQ(root->plainSteps, 2);  // the guarded call and the plain one
   ASSERT_FALSE(root->plainArgs.empty());
   EXPECT_EQ(root->plainArgs[0].toObject().get(), always.get());  // the caller comes along
 
-  // Under another label the guarded step is skipped; the plain one is not.
+  // Under another label the guarded calls are skipped; the plain one is not.
   enter("sceneB");
   always->gotoAndStop(1), always->gotoAndStop(4);
   EXPECT_EQ(stepA, 1);
-  EXPECT_EQ(root->plainSteps, 2);
+  EXPECT_EQ(root->plainSteps, 3);
 
   // Back on sceneA: the bubble of the earlier visit is gone from the root and
   // its call does nothing; the new one calls the step.
@@ -338,7 +341,7 @@ TEST_F(Behaviours, RegisteredStepMissingOnTheRootIsLoggedNotFatal) {
   auto c = place("Bubble");
   logged.clear();
   c->gotoAndStop(4);
-  EXPECT_EQ(root->plainSteps, 1);  // the frame went on after the missing step
+  EXPECT_EQ(root->plainSteps, 2);  // the frame went on after the missing step
   bool found = false;
   for (const auto& l : logged) found |= l.find("[behaviours] test.sym:") == 0 && l.find("no step stepA") != std::string::npos;
   EXPECT_TRUE(found);

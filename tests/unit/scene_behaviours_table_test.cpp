@@ -234,7 +234,9 @@ TEST(SceneBehaviourTable, ClipsHaveTheFramesAndChildrenTheirActionsNeed) {
     ASSERT_TRUE(s) << n.symbol;
     auto it = std::find_if(s->children.begin(), s->children.end(), [&](const auto& p) { return p.name == n.child; });
     ASSERT_NE(it, s->children.end()) << n.symbol << " has no " << n.child;
-    if (n.cls) EXPECT_EQ(it->symbol, n.cls) << n.symbol << "." << n.child;
+    if (n.cls) {
+      EXPECT_EQ(it->symbol, n.cls) << n.symbol << "." << n.child;
+    }
   }
   // The hot spot is on every frame of the cursor, the stroke hand on frame 13.
   const auto* cursor = gameArt().find("dragMc_80");

@@ -213,7 +213,12 @@ class Run {
     auto locObj = loc.isObject() ? loc.toObject() : nullptr;
     rt::Value pv = locObj ? locObj->getProperty("mcComboBox") : rt::Value();
     auto picker = pv.isObject() ? std::dynamic_pointer_cast<rt::DisplayObject>(pv.toObject()) : nullptr;
-    if (picker && picker->parent() == &clip_) return;
+    if (picker && picker->parent() == &clip_) {
+      // Keeps it; whatever the timeline put back beside it goes.
+      for (const auto& c : clip_.children())
+        if (c != picker) clip_.removeChild(c.get());
+      return;
+    }
     clip_.removeChildren();
     if (picker) clip_.addChild(picker);
   }
