@@ -1,4 +1,5 @@
 // Starts the runtime with the game.
+#include <cstdlib>
 #include <filesystem>
 
 #include "extensions/StandIns.h"
@@ -11,6 +12,7 @@
 #include "runtime/files/Files.h"
 #include "runtime/platform/OpenUrl.h"
 #include "runtime/storage/LocalStore.h"
+#include "scenes/behaviours/ClipBehaviours.h"
 #include "shell/GameRoot.h"
 #include "shell/Services.h"
 #include "shell/leave/LeaveUi.h"
@@ -46,6 +48,7 @@ int main(int argc, char** argv) {
     ovrilla::GameRoot::registerClass();
     ovrilla::Symbol5_78::registerClass();
     ovrilla::LeaveUi::registerSymbol();
+    if (!ovrilla::installClipBehaviours()) std::exit(rt::kExitArtBroken);
   };
   return rt::launch(argc, argv, game);
 }
