@@ -65,6 +65,14 @@ TEST(ConsentConversions, EveryKindToEveryKind) {
       {"empty text", Value(""), 0, 0, false, ""},
       {"padded number", Value(" \t12 "), 12, 12, true, " \t12 "},
       {"hexadecimal", Value("0x1F"), 31, 31, true, "0x1F"},
+      {"hexadecimal, capital X", Value("0XfF"), 255, 255, true, "0XfF"},
+      {"bad hexadecimal digit", Value("0x1G"), 0, kNaN, true, "0x1G"},
+      {"trailing point", Value("5."), 5, 5, true, "5."},
+      {"point alone", Value("."), 0, kNaN, true, "."},
+      {"two numbers", Value("1 2"), 0, kNaN, true, "1 2"},
+      {"double sign", Value("--1"), 0, kNaN, true, "--1"},
+      {"text form of infinity", Value("-Infinity"), 0, -std::numeric_limits<double>::infinity(), true,
+       "-Infinity"},
       {"bare 0x", Value("0x"), 0, kNaN, true, "0x"},
       {"exponent", Value("1e3"), 1000, 1000, true, "1e3"},
       {"leading point", Value(".5"), 0, 0.5, true, ".5"},
@@ -90,7 +98,7 @@ TEST(ConsentConversions, EveryKindToEveryKind) {
 }
 
 TEST(ConsentConversions, RealTextReadsBackEqual) {
-  for (double d : {1.0 / 3.0, 123456.789, 1e21, 5e-324, -0.000123, 2.5e15}) {
+  for (double d : {1.0 / 3.0, 123456.789, 1e21, 5e-324, -0.000123, 2.5e15, std::numeric_limits<double>::infinity()}) {
     std::string t = consent::realToText(d);
     EXPECT_EQ(consent::textToReal(t), d) << t;
   }
@@ -113,11 +121,13 @@ TEST(GlobalValues, PrefixFixesTheStoredType) {
       {"str_country", Value(), true, Value()},
       {"str_content_rating", Value(""), true, Value("")},
       {"num_x", Value("0.5"), true, Value(0.5)},
+      {"num_x", Value("0x10"), true, Value(16.0)},
       {"bol_ok", Value("false"), true, Value(true)},
       {"bol_ok", Value(0), true, Value(false)},
       {"age", Value(1), false, Value()},
       {"int", Value(1), false, Value()},
       {"integer_a", Value(1), false, Value()},
+      {"intx_a", Value(1), false, Value()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " <- " + consent::toText(c.value));
