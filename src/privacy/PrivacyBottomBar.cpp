@@ -47,7 +47,10 @@ std::shared_ptr<rt::Container> makeBarArt() {
   bar->name = "McPrivacyBottomBar";
   bar->addChild(box("bg", -640, 0, 1280, 200, 0x202a3a));
   bar->addChild(textField("txt", -620, 0, 900, 200));
-  auto link = box("link", 0, 0, 220, 50, 0xFFFFFF);
+  // The hit area is a container: a drawing alone is no pointer target.
+  auto link = std::make_shared<rt::Container>();
+  link->name = "link";
+  link->addChild(box("area", 0, 0, 220, 50, 0xFFFFFF));
   link->setAlpha(0);
   bar->addChild(link);
   auto ok = std::make_shared<rt::Container>();

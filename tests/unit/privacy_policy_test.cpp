@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <algorithm>
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -17,6 +19,9 @@
 #include "privacy/ConsentConversions.h"
 #include "privacy/PrivacyPolicy.h"
 #include "privacy/PrivacyText.h"
+#include "privacy/script/CtrlEU.h"
+#include "privacy/script/MemoryConsentHost.h"
+#include "privacy/script/RecordingElements.h"
 #include "runtime/config/Config.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Loop.h"
@@ -44,12 +49,33 @@ std::string pageOf(size_t n) {
   return head + words + tail;
 }
 
+// One publisher stand-in for the whole suite (stopping one waits for its
+// idle connections); each test starts from a fresh copy of its answers.
 struct Consent : ::testing::Test {
+  static inline std::unique_ptr<stub::PublisherStub> server;
+  static inline fs::path stubDir;
+
+  static void SetUpTestSuite() {
+    stubDir = fs::temp_directory_path() / ("ovrilla-policy-stub-" + std::to_string(::getpid()));
+    fs::remove_all(stubDir);
+    fs::copy(OVRILLA_STUB_DATA_DIR, stubDir, fs::copy_options::recursive);
+    stub::StubOptions options;
+    options.port = 0;
+    options.dataDir = stubDir;
+    options.logPath.clear();
+    server = std::make_unique<stub::PublisherStub>(options);
+    ASSERT_TRUE(server->start());
+  }
+  static void TearDownTestSuite() {
+    server->stop();
+    server.reset();
+    fs::remove_all(stubDir);
+  }
+
   fs::path dir = fs::temp_directory_path() /
                  ("ovrilla-policy-" + std::to_string(::getpid()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
   rt::LocalStore store;
-  std::unique_ptr<stub::PublisherStub> server;
   std::shared_ptr<rt::Stage> stage = std::make_shared<rt::Stage>();
   std::shared_ptr<rt::Container> root = std::make_shared<rt::Container>();
   rt::Loop& loop = rt::Loop::current();
@@ -62,15 +88,11 @@ struct Consent : ::testing::Test {
     PrivacyPolicy::reset();
     fs::remove_all(dir);
     fs::create_directories(dir / "store");
-    fs::copy(OVRILLA_STUB_DATA_DIR, dir / "stub", fs::copy_options::recursive);
+    fs::remove_all(stubDir);
+    fs::copy(OVRILLA_STUB_DATA_DIR, stubDir, fs::copy_options::recursive);
+    server->faults().clear();
     rt::platform::setDataDir((dir / "app").string());
     ASSERT_TRUE(store.open((dir / "store").string()));
-    stub::StubOptions options;
-    options.port = 0;
-    options.dataDir = dir / "stub";
-    options.logPath.clear();
-    server = std::make_unique<stub::PublisherStub>(options);
-    ASSERT_TRUE(server->start());
     ::setenv("OVRILLA_PUBLISHER_BASE", server->baseUrl().c_str(), 1);
     rt::config::Config::reload();
     rt::net::RequestLog::instance().clear();
@@ -81,7 +103,6 @@ struct Consent : ::testing::Test {
     rt::removeLogSink(sink);
     PrivacyPolicy::reset();
     rt::net::WebClient::instance().closeAll();
-    server->stop();
     ::unsetenv("OVRILLA_PUBLISHER_BASE");
     rt::config::Config::reload();
     rt::platform::setDataDir("");
@@ -90,7 +111,7 @@ struct Consent : ::testing::Test {
   }
 
   void writeStub(const std::string& file, const std::string& text) {
-    std::ofstream(dir / "stub" / file, std::ios::binary) << text;
+    std::ofstream(stubDir / file, std::ios::binary) << text;
   }
   void fault(const std::string& route, nlohmann::json f) {
     std::string error;
@@ -139,7 +160,7 @@ struct Consent : ::testing::Test {
     return false;
   }
   std::string stubDefinitions() {
-    std::ifstream in(dir / "stub" / "consent" / "definitions.txt", std::ios::binary);
+    std::ifstream in(stubDir / "consent" / "definitions.txt", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 };
@@ -155,7 +176,8 @@ TEST_F(Consent, DefinitionsInTimeRunAndShowTheFirstPopup) {
   ASSERT_TRUE(pp.controller()->ticking());  // a popup is on show
   EXPECT_GT(pp.controller()->registeredNames().size(), 1u);
   EXPECT_EQ(pp.defaultSettingsData(), stubDefinitions());
-  const auto* doc = store.get(PrivacyPolicy::RECORD).at(PrivacyPolicy::KEY_DEFAULT_SETTINGS).get<std::string>();
+  const rt::Record pub = store.get(PrivacyPolicy::RECORD);
+  const auto* doc = pub.at(PrivacyPolicy::KEY_DEFAULT_SETTINGS).get<std::string>();
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(*doc, stubDefinitions());
   EXPECT_EQ(requests("/consent.php?&application_id=" + rt::net::urlEncode(pp.platform().applicationID) +
@@ -505,6 +527,48 @@ TEST_F(Consent, HolderLeavingItsFrameStopsTheRetries) {
   tick(PrivacyPolicy::CALL_TRY_EVERY_SEC * 2);
   settle();
   EXPECT_EQ(requests("/privacy.mobile.html"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The definitions document the publisher stand-in serves: every popup that a
+// command goes to exists, every element kind is used, and it starts at the
+// age question without a failing parameter.
+TEST(ConsentDefinitions, ShippedDocumentHangsTogether) {
+  std::ifstream in(std::string(OVRILLA_STUB_DATA_DIR) + "/consent/definitions.txt", std::ios::binary);
+  const std::string doc(std::istreambuf_iterator<char>(in), {});
+  ASSERT_FALSE(doc.empty());
+
+  ovrilla::MemoryConsentHost host;
+  ovrilla::RecordingElementFactory factory;
+  auto ctrl = std::make_shared<ovrilla::CtrlEU>(host, factory, false);
+  std::vector<std::string> lines;
+  int sink = rt::addLogSink([&](std::string_view l) { lines.emplace_back(l); });
+  ctrl->parse(doc);
+  rt::removeLogSink(sink);
+  for (const auto& l : lines) EXPECT_EQ(l.find("no parameter"), std::string::npos) << l;
+
+  std::vector<std::string> popups;
+  for (const auto& [name, body] : ctrl->popupGroup()) popups.push_back(name);
+  ASSERT_FALSE(popups.empty());
+  EXPECT_EQ(popups.front(), "popup_age");
+  EXPECT_NE(std::find(popups.begin(), popups.end(), ovrilla::POPUP_PARENTS_FLAG), popups.end());
+  for (size_t at = doc.find("goto="); at != std::string::npos; at = doc.find("goto=", at + 5)) {
+    size_t end = doc.find_first_of("; ]'", at + 5);
+    std::string target = doc.substr(at + 5, end - at - 5);
+    if (target == "game" || target == "privacy") continue;
+    EXPECT_NE(std::find(popups.begin(), popups.end(), target), popups.end()) << target;
+  }
+  std::set<ovrilla::ElementKind> kinds;
+  for (const auto& [popup, body] : ctrl->popupGroup())
+    for (const auto& [element, params] : ovrilla::CtrlEU::parseObj(body))
+      if (auto k = ovrilla::kindOfElementName(element)) kinds.insert(*k);
+  EXPECT_EQ(kinds.size(), 9u);  // ctrl, pic, vec, txt, btn, scroll, prtask, agebtns9, agebtns20
+  EXPECT_EQ(host.getValue("int_callback"), Value(1));
+  EXPECT_TRUE(ctrl->ticking());
+  EXPECT_TRUE(ctrl->element("agebtns20_age"));
 }
 
 }  // namespace
