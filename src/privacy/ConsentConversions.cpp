@@ -87,6 +87,9 @@ double textToReal(std::string_view text) {
   std::string_view s = trimmed(text);
   if (s.empty()) return 0;
   if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) return hexToReal(s.substr(2));
+  // The text form of the infinities reads back.
+  if (s == "Infinity" || s == "+Infinity") return std::numeric_limits<double>::infinity();
+  if (s == "-Infinity") return -std::numeric_limits<double>::infinity();
   if (!isDecimal(s)) return std::numeric_limits<double>::quiet_NaN();
   bool negative = s.front() == '-';
   if (s.front() == '+' || s.front() == '-') s.remove_prefix(1);

@@ -20,7 +20,8 @@ namespace ovrilla::consent {
 // wrapped to 32 bits (NaN and the infinities give 0); texts are read as reals.
 int32_t toInt(const rt::Value& v);
 // Reals: texts are decimal numbers, or hexadecimal after "0x"; surrounding
-// white space is ignored, the empty text gives 0 and anything else NaN.
+// white space is ignored, the empty text gives 0, "Infinity" and
+// "-Infinity" read back as themselves and anything else is NaN.
 double toReal(const rt::Value& v);
 // Truth values: numbers are true when non-zero (NaN is false), texts when not empty.
 bool toBool(const rt::Value& v);

@@ -28,11 +28,24 @@ rt::Value GlobalValues::convert(const rt::Value& v, Kind kind) {
   return v;
 }
 
-bool GlobalValues::setVal(const std::string& name, const rt::Value& value) {
+std::optional<rt::Value> GlobalValues::forStoring(const std::string& name, const rt::Value& value) {
   Kind kind = kindOf(name);
-  if (kind == Kind::None) return false;
-  rt::Value v = consent::toText(value) == "null" ? rt::Value() : value;
-  values_[name] = convert(v, kind);
+  if (kind == Kind::None) return std::nullopt;
+  if (consent::toText(value) == "null") return rt::Value();
+  return convert(value, kind);
+}
+
+rt::Value GlobalValues::forReading(const std::string& name, const rt::Value& kept) {
+  if (kept.isNone()) return {};
+  Kind kind = kindOf(name);
+  if (kind == Kind::None) return consent::toText(kept) == "null" ? rt::Value() : kept;
+  return convert(kept, kind);
+}
+
+bool GlobalValues::setVal(const std::string& name, const rt::Value& value) {
+  auto kept = forStoring(name, value);
+  if (!kept) return false;
+  values_[name] = *kept;
   return true;
 }
 
@@ -40,10 +53,7 @@ void GlobalValues::setRaw(const std::string& name, const rt::Value& value) { val
 
 rt::Value GlobalValues::getVal(const std::string& name) const {
   auto it = values_.find(name);
-  if (it == values_.end() || it->second.isNone()) return {};
-  Kind kind = kindOf(name);
-  if (kind == Kind::None) return consent::toText(it->second) == "null" ? rt::Value() : it->second;
-  return convert(it->second, kind);
+  return it == values_.end() ? rt::Value() : forReading(name, it->second);
 }
 
 std::vector<std::string> GlobalValues::names() const {

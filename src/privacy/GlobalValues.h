@@ -17,6 +17,7 @@
 // The map is kept in local storage as a record of stored values
 // (toStored/fromStored).
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,13 @@ class GlobalValues {
   static Kind kindOf(const std::string& name);
   // The value converted to a kind; none stays none.
   static rt::Value convert(const rt::Value& v, Kind kind);
+  // The value as it is kept under a name: converted to the name's kind, none
+  // for a value whose text form is "null"; nullopt where the name has no
+  // known prefix and nothing is kept.
+  static std::optional<rt::Value> forStoring(const std::string& name, const rt::Value& value);
+  // A kept value as it reads under its name (converted again, so raw values
+  // read as their name's kind; "null" under an untyped name reads as none).
+  static rt::Value forReading(const std::string& name, const rt::Value& kept);
 
   // Returns whether something was stored.
   bool setVal(const std::string& name, const rt::Value& value);

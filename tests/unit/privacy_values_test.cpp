@@ -25,6 +25,7 @@
 #include "runtime/core/Loop.h"
 #include "runtime/net/RequestLog.h"
 #include "runtime/net/WebClient.h"
+#include "runtime/platform/Folders.h"
 
 namespace {
 
@@ -65,6 +66,14 @@ TEST(ConsentConversions, EveryKindToEveryKind) {
       {"empty text", Value(""), 0, 0, false, ""},
       {"padded number", Value(" \t12 "), 12, 12, true, " \t12 "},
       {"hexadecimal", Value("0x1F"), 31, 31, true, "0x1F"},
+      {"hexadecimal, capital X", Value("0XfF"), 255, 255, true, "0XfF"},
+      {"bad hexadecimal digit", Value("0x1G"), 0, kNaN, true, "0x1G"},
+      {"trailing point", Value("5."), 5, 5, true, "5."},
+      {"point alone", Value("."), 0, kNaN, true, "."},
+      {"two numbers", Value("1 2"), 0, kNaN, true, "1 2"},
+      {"double sign", Value("--1"), 0, kNaN, true, "--1"},
+      {"text form of infinity", Value("-Infinity"), 0, -std::numeric_limits<double>::infinity(), true,
+       "-Infinity"},
       {"bare 0x", Value("0x"), 0, kNaN, true, "0x"},
       {"exponent", Value("1e3"), 1000, 1000, true, "1e3"},
       {"leading point", Value(".5"), 0, 0.5, true, ".5"},
@@ -90,7 +99,7 @@ TEST(ConsentConversions, EveryKindToEveryKind) {
 }
 
 TEST(ConsentConversions, RealTextReadsBackEqual) {
-  for (double d : {1.0 / 3.0, 123456.789, 1e21, 5e-324, -0.000123, 2.5e15}) {
+  for (double d : {1.0 / 3.0, 123456.789, 1e21, 5e-324, -0.000123, 2.5e15, std::numeric_limits<double>::infinity()}) {
     std::string t = consent::realToText(d);
     EXPECT_EQ(consent::textToReal(t), d) << t;
   }
@@ -113,11 +122,13 @@ TEST(GlobalValues, PrefixFixesTheStoredType) {
       {"str_country", Value(), true, Value()},
       {"str_content_rating", Value(""), true, Value("")},
       {"num_x", Value("0.5"), true, Value(0.5)},
+      {"num_x", Value("0x10"), true, Value(16.0)},
       {"bol_ok", Value("false"), true, Value(true)},
       {"bol_ok", Value(0), true, Value(false)},
       {"age", Value(1), false, Value()},
       {"int", Value(1), false, Value()},
       {"integer_a", Value(1), false, Value()},
+      {"intx_a", Value(1), false, Value()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " <- " + consent::toText(c.value));
@@ -176,22 +187,32 @@ struct ConsentStart : ::testing::Test {
     fs::remove_all(dir);
     fs::create_directories(dir);
     ASSERT_TRUE(store.open(dir.string()));
+    rt::platform::setDataDir((dir / "app").string());
     PrivacyPolicy::reset();
     rt::net::RequestLog::instance().clear();
   }
   void TearDown() override {
     PrivacyPolicy::reset();
+    rt::net::WebClient::instance().closeAll();
+    rt::platform::setDataDir("");
     store.close();
     fs::remove_all(dir);
   }
+  // Starts the library; the loop then runs once, so that a definitions
+  // request to the (unreachable) publisher has failed.
   PrivacyPolicy& start() {
     auto& pp = PrivacyPolicy::INS();
     pp.store = &store;
     pp.allFormsClosedFun = [this] { ++closes; };
     pp.init(nullptr, 1280, 768);
+    rt::Loop::current().runPending();
     return pp;
   }
   void storeLevel(rt::StoredValue level) { store.setValue(PrivacyPolicy::RECORD, PrivacyPolicy::KEY_LEVEL, level); }
+  // A document stored by an earlier start, whose header changes no value.
+  void storeDocument() {
+    store.setValue(PrivacyPolicy::RECORD, PrivacyPolicy::KEY_DEFAULT_SETTINGS, "btnMainConsent.scaleX:'0'");
+  }
   bool requested(const std::string& part) { return rt::net::RequestLog::instance().webRequestSince(part, -1); }
 };
 
@@ -202,7 +223,7 @@ TEST_F(ConsentStart, BeforeInitThereAreNoValues) {
   EXPECT_FALSE(pp.initialized());
 }
 
-TEST_F(ConsentStart, WithoutAgreementTheFallbackClosesTheFormsAtOnce) {
+TEST_F(ConsentStart, WithoutAgreementAndNoServerTheFallbackClosesTheForms) {
   storeLevel(rt::StoredMap{{"int_coppa", rt::StoredValue(1)}, {"str_content_rating", rt::StoredValue("G")}});
   auto& pp = start();
   EXPECT_EQ(closes, 1);
@@ -217,7 +238,9 @@ TEST_F(ConsentStart, WithoutAgreementTheFallbackClosesTheFormsAtOnce) {
   EXPECT_TRUE(pp.getGlobalValue("str_country").isNone());
   EXPECT_EQ(pp.getGlobalValue("str_content_rating"), Value("G"));  // not one of the fallback's values
   EXPECT_EQ(pp.consentButtonScale(), 0);
-  EXPECT_FALSE(requested("consent.php"));  // int_callback is 0: nothing to report
+  EXPECT_TRUE(requested("/consent.php?&application_id="));
+  // The failed request sends the values unasked although int_callback is 0.
+  EXPECT_TRUE(requested("/consent.php?int_"));
 
   // What closed is on disk: the values and the document a later start runs.
   rt::LocalStore reopened;
@@ -250,27 +273,29 @@ TEST_F(ConsentStart, StoredAgreementKeepsTheAnswersAndShowsNoForm) {
 }
 
 // Only an agreement of 1 counts as stored consent; anything else, or a
-// record that is not what it should be, starts like a first run.
+// record that is not what it should be, starts like a first run and asks
+// the publisher for the definitions.
 TEST_F(ConsentStart, WhatCountsAsStoredAgreement) {
   struct Case {
     const char* what;
     rt::StoredValue level;
-    int closes;
+    bool fetched;
   };
   const Case cases[] = {
-      {"agreed", rt::StoredMap{{"int_agree", rt::StoredValue(1)}}, 0},
-      {"agreed, kept as text", rt::StoredMap{{"int_agree", rt::StoredValue("1")}}, 0},
-      {"agreement 0", rt::StoredMap{{"int_agree", rt::StoredValue(0)}}, 1},
-      {"no agreement", rt::StoredMap{{"int_age", rt::StoredValue(5)}}, 1},
-      {"level is not a map", rt::StoredValue("int_agree=1"), 1},
+      {"agreed", rt::StoredMap{{"int_agree", rt::StoredValue(1)}}, false},
+      {"agreed, kept as text", rt::StoredMap{{"int_agree", rt::StoredValue("1")}}, false},
+      {"agreement 0", rt::StoredMap{{"int_agree", rt::StoredValue(0)}}, true},
+      {"no agreement", rt::StoredMap{{"int_age", rt::StoredValue(5)}}, true},
+      {"level is not a map", rt::StoredValue("int_agree=1"), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     PrivacyPolicy::reset();
-    closes = 0;
+    rt::net::RequestLog::instance().clear();
     storeLevel(c.level);
+    storeDocument();
     start();
-    EXPECT_EQ(closes, c.closes);
+    EXPECT_EQ(requested("application_id="), c.fetched);
   }
 }
 
@@ -296,6 +321,7 @@ TEST_F(ConsentStart, ReportAddressEncodesEveryValueButTheMenuFlag) {
 
 TEST_F(ConsentStart, ReportWithoutValuesDropsTheQuestionMark) {
   storeLevel(rt::StoredMap{{"int_agree", rt::StoredValue(1)}});
+  storeDocument();
   auto& pp = start();
   EXPECT_EQ(pp.reportAddress(), rt::config::Config::current().publisherBase + "/consent.php?int_agree=1");
   // With no values at all there is no query.
@@ -334,6 +360,7 @@ TEST_F(ConsentStart, ReportGoesOutWhenDueAndClearsTheFlagOnSuccess) {
 
   storeLevel(rt::StoredMap{{"int_agree", rt::StoredValue(1)}, {"int_callback", rt::StoredValue(0)},
                            {"str_country", rt::StoredValue("AT")}});
+  storeDocument();
   auto& pp = start();
   pp.makeCallbackToServer();  // int_callback 0: not due
   pump();

@@ -20,6 +20,7 @@
 #include "runtime/device/NativeRegistry.h"
 #include "runtime/display/MovieClip.h"
 #include "runtime/display/Stage.h"
+#include "runtime/platform/Folders.h"
 #include "shell/boot/AdId.h"
 #include "shell/boot/BootUp.h"
 #include "shell/boot/Platform.h"
@@ -72,6 +73,7 @@ struct BootGate : ::testing::Test {
     fs::remove_all(dir);
     fs::create_directories(dir);
     ASSERT_TRUE(store.open(dir.string()));
+    rt::platform::setDataDir((dir / "app").string());
     stage->addChild(root);
     bar->name = "bar_content";
     root->addChild(bar);
@@ -79,13 +81,17 @@ struct BootGate : ::testing::Test {
   }
   void TearDown() override {
     BootUp::reset();
+    rt::platform::setDataDir("");
     store.close();
     fs::remove_all(dir);
   }
 
+  // Consent given in an earlier run, with the document that run stored.
   void agreeEarlier(rt::StoredMap values) {
     values["int_agree"] = 1;
     store.setValue(PrivacyPolicy::RECORD, PrivacyPolicy::KEY_LEVEL, values);
+    store.setValue(PrivacyPolicy::RECORD, PrivacyPolicy::KEY_DEFAULT_SETTINGS,
+                   "btnMainConsent.scaleX:'0', popup_group{ popup_age:{ btn_ok:{ onPress:'goto=game; ' } } }");
   }
   // Makes the gate (adding it to the root unless told not to).
   void boot(bool addToRoot = true) {
@@ -144,6 +150,7 @@ TEST_F(BootGate, ConsentStartsOnTheFirstFrameAfterTheIdentifierOnStage) {
   root->addChild(gate);
   frame();
   EXPECT_TRUE(gate->consentStarted());
+  frame();  // the definitions request fails (no server): the fallback closes the forms
   EXPECT_EQ(acquired, std::vector<bool>{false});
   frame();
   EXPECT_EQ(acquired.size(), 1u);  // the start ran once
@@ -168,6 +175,7 @@ TEST_F(BootGate, WithoutStoredConsentTheFallbackOpensTheGateAtOnce) {
   bar->setVisible(false);
   boot();
   frame();
+  frame();  // the definitions request fails (no server)
   EXPECT_EQ(acquired, std::vector<bool>{false});
   EXPECT_TRUE(gate->isInit());
   EXPECT_TRUE(gate->isIBA());
@@ -252,6 +260,7 @@ TEST_F(BootGate, ClosingTheFormsAgainResendsAndLeavesTheBarAlone) {
   service->setSupported(false);
   boot();
   frame();
+  frame();
   ASSERT_EQ(acquired.size(), 1u);
   bar->gotoAndStop(3);
   bar->setVisible(false);
@@ -276,6 +285,7 @@ TEST_F(BootGate, AnIdentifierThatNeverComesIsGivenUpAfterThreeSeconds) {
   EXPECT_TRUE(AdId::instance().answered());
   EXPECT_FALSE(AdId::isSupported());
   EXPECT_TRUE(log.has("[AdId] no identifier answer in time"));
+  frame();
   frame();
   ASSERT_TRUE(gate->isInit());
   EXPECT_FALSE(gate->advertiserId().has_value());
