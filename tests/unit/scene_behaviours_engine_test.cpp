@@ -318,6 +318,7 @@ TEST_F(Behaviours, LibraryIsRefusedWhenItCallsAnUnknownStepOrMisusesABuiltin) {
       "symbol B clip\n"
       "  action 1 call placeText txt IDS_TR_NEXT\n"
       "  action 1 call under page1\n"
+      "  action 1 call setX a 12px\n"
       "end\n";
   const auto faults = ClipBehaviours::instance().check(*parse(text, "art/bad.sym"));
   EXPECT_EQ(faults, (std::vector<std::string>{
@@ -325,13 +326,14 @@ TEST_F(Behaviours, LibraryIsRefusedWhenItCallsAnUnknownStepOrMisusesABuiltin) {
                         "art/bad.sym:4: A calls unknown step funGhost",
                         "art/bad.sym:7: B: wrong number of arguments for placeText",
                         "art/bad.sym:8: B: call under a label names nothing to call",
+                        "art/bad.sym:9: B: setX takes a number, not 12px",
                     }));
 
   // Installed on such a library, the engine says no and logs each fault.
   SymbolFactory::instance().setLibrary(parse(text, "art/bad.sym"));
   logged.clear();
   EXPECT_FALSE(ovrilla::installClipBehaviours());
-  ASSERT_EQ(logged.size(), 4u);
+  ASSERT_EQ(logged.size(), 5u);
   EXPECT_EQ(logged[0], "[art] art/bad.sym:2: A calls unknown step funNobody");
 }
 

@@ -113,4 +113,44 @@ TEST_F(GameBehaviours, IdleCursorEndsTheBeepLoopEveryTime) {
   EXPECT_FALSE(rt::sound().soundLog().isPlaying("beep"));
 }
 
+TEST_F(GameBehaviours, PanelItemsArmThemselvesAndGrowUnderThePointer) {
+  auto panel = place("Mc1ssdd_813");
+  ASSERT_TRUE(panel);
+  for (int i = 1; i <= 9; ++i) {
+    auto item = panel->child<rt::MovieClip>("VV" + std::to_string(i));
+    ASSERT_TRUE(item) << i;
+    EXPECT_TRUE(item->buttonMode) << i;
+    EXPECT_FALSE(item->mouseChildren) << i;
+  }
+  auto item = panel->getChildByName("VV3");
+  const int rolls = played("btn");
+  rt::MouseEvent over(rt::events::ROLL_OVER, false, 0, 0);
+  item->dispatchEvent(over);
+  EXPECT_EQ(root->overMc, item.get());
+  EXPECT_GT(item->scaleX(), 1.0);
+  EXPECT_EQ(played("btn") - rolls, 1);
+}
+
+TEST_F(GameBehaviours, SeasoningSoundsOnlyOnItsScreenExceptTheEating) {
+  auto seasoning = place("Group1copy2_108");
+  ASSERT_TRUE(seasoning);
+  struct Case {
+    const char* screen;
+    int frame;
+    const char* asset;
+    int plays;
+  };
+  const Case cases[] = {
+      {"startpage", 71, "egg", 0}, {"startpage", 15, "teapour", 0}, {"startpage", 234, "eat", 1},
+      {"page1", 71, "egg", 1},     {"page1", 15, "teapour", 1},     {"page1", 265, "eat", 1},
+  };
+  for (const Case& c : cases) {
+    if (root->currentLabel() != c.screen) root->gotoAndStop(c.screen);
+    if (!seasoning->parent()) root->addChild(seasoning);
+    const int before = played(c.asset);
+    seasoning->gotoAndStop(c.frame);
+    EXPECT_EQ(played(c.asset) - before, c.plays) << c.screen << " frame " << c.frame;
+  }
+}
+
 }  // namespace

@@ -26,16 +26,18 @@ constexpr int kReplayFrame = 2;
 
 using Words = std::vector<std::string>;
 
-// Built-in operations and how many arguments each takes (min, max; -1: any).
+// Built-in operations, how many arguments each takes (min, max; -1: any) and
+// which one must be a number (-1: none).
 struct Builtin {
   const char* name;
   int minArgs;
   int maxArgs;
+  int numberArg = -1;
 };
 constexpr Builtin kBuiltins[] = {
-    {"under", 2, -1},        {"sound", 1, 1},        {"placeText", 3, 3}, {"arm", 0, 0},
-    {"noChildPresses", 0, 1}, {"hover", 1, 1},       {"setX", 2, 2},      {"setY", 2, 2},
-    {"stopChannel", 1, 1},   {"holdPicker", 0, 0},  {"addConfigBtn", 0, 0}, {"replayOnPress", 1, 1},
+    {"under", 2, -1},          {"sound", 1, 1},       {"placeText", 3, 3, 2},  {"arm", 0, 0},
+    {"noChildPresses", 0, 1},  {"hover", 1, 1},       {"setX", 2, 2, 1},       {"setY", 2, 2, 1},
+    {"stopChannel", 1, 1},     {"holdPicker", 0, 0},  {"addConfigBtn", 0, 0},  {"replayOnPress", 1, 1},
 };
 
 const Builtin* findBuiltin(const std::string& name) {
@@ -293,8 +295,12 @@ std::vector<std::string> ClipBehaviours::check(const rt::art::Library& lib) cons
       const std::string& target = a.args[at];
       const int given = int(a.args.size() - at - 1);
       if (const Builtin* b = findBuiltin(target)) {
+        double n = 0;
         if (given < b->minArgs || (b->maxArgs >= 0 && given > b->maxArgs))
           faults.push_back(a.pos.str() + ": " + name + ": wrong number of arguments for " + target);
+        else if (b->numberArg >= 0 && !toNumber(a.args[at + 1 + b->numberArg], n))
+          faults.push_back(a.pos.str() + ": " + name + ": " + target + " takes a number, not " +
+                           a.args[at + 1 + b->numberArg]);
       } else if (!knowsStep(target)) {
         faults.push_back(a.pos.str() + ": " + name + " calls unknown step " + target);
       }
