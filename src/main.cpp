@@ -1,5 +1,4 @@
 // Starts the runtime with the game.
-#include <cstdlib>
 #include <filesystem>
 
 #include "extensions/StandIns.h"
@@ -8,6 +7,7 @@
 #include "localization/StoredLocStore.h"
 #include "localization/picker/Symbol5_78.h"
 #include "runtime/app/Launcher.h"
+#include "runtime/art/ArtError.h"
 #include "runtime/core/Log.h"
 #include "runtime/files/Files.h"
 #include "runtime/platform/OpenUrl.h"
@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
     ovrilla::GameRoot::registerClass();
     ovrilla::Symbol5_78::registerClass();
     ovrilla::LeaveUi::registerSymbol();
-    if (!ovrilla::installClipBehaviours()) std::exit(rt::kExitArtBroken);
+    // Art that calls a step nobody offers is as broken as a bad drawing.
+    if (!ovrilla::installClipBehaviours()) throw rt::art::ArtError({"assets/art/library.sym", 0}, "the art calls steps nobody offers");
   };
   return rt::launch(argc, argv, game);
 }
