@@ -17,6 +17,7 @@
 
 #include "PublisherStub.h"
 #include "privacy/ConsentConversions.h"
+#include "privacy/PrivacyBottomBar.h"
 #include "privacy/PrivacyPolicy.h"
 #include "privacy/PrivacyText.h"
 #include "privacy/script/CtrlEU.h"
@@ -569,6 +570,72 @@ TEST(ConsentDefinitions, ShippedDocumentHangsTogether) {
   EXPECT_EQ(host.getValue("int_callback"), Value(1));
   EXPECT_TRUE(ctrl->ticking());
   EXPECT_TRUE(ctrl->element("agebtns20_age"));
+}
+
+}  // namespace
+
+namespace {
+
+using ovrilla::PrivacyBottomBar;
+
+struct CookieBar : ::testing::Test {
+  std::shared_ptr<rt::Stage> stage = std::make_shared<rt::Stage>();
+  std::shared_ptr<rt::Container> root = std::make_shared<rt::Container>();
+  void SetUp() override { stage->addChild(root); }
+};
+
+// The notice shrinks until it fits three lines, and the link words always
+// follow a space and keep their orange bold format, however the lines broke.
+TEST_F(CookieBar, NoticeFitsAndKeepsItsLinkWords) {
+  struct Case {
+    const char* what;
+    std::string message;
+    bool shrinks;
+  };
+  const Case cases[] = {
+      {"short notice", "We use cookies.", false},
+      {"long notice",
+       "We use cookies and similar technologies to keep our games working, to count visits and, where you "
+       "allow it, to show advertising that matches your interests. You can change your choice at any time.",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrivacyBottomBar bar;
+    bar.show(*root, 150, c.message, "Learn more", "", "Okay");
+    ASSERT_TRUE(bar.shown());
+    auto txt = bar.notice();
+    const std::string shown = txt->text();
+    const size_t at = shown.size() - std::string("Learn more").size();
+    EXPECT_EQ(shown.substr(at), "Learn more");
+    EXPECT_EQ(shown[at - 1], ' ');
+    rt::TextFormat link = txt->getTextFormat(long(at), long(shown.size()));
+    EXPECT_EQ(link.color, PrivacyBottomBar::LINK_COLOR);
+    EXPECT_EQ(link.bold, true);
+    rt::TextFormat first = txt->getTextFormat(0, 1);
+    ASSERT_TRUE(first.size);
+    EXPECT_EQ(*first.size < PrivacyBottomBar::NOTICE_START_SIZE, c.shrinks) << *first.size;
+    EXPECT_EQ(link.size, first.size);
+    EXPECT_LE(txt->numLines(), PrivacyBottomBar::NOTICE_MAX_LINES);
+    // Sitting on the bottom of the stage.
+    EXPECT_DOUBLE_EQ(bar.view()->y(), stage->stageHeight() - 150 * stage->stageHeight() / 768.0);
+  }
+}
+
+TEST_F(CookieBar, FittingStopsAfterAHundredPasses) {
+  rt::TextField field;
+  field.setWidth(8);
+  field.setHeight(8);
+  EXPECT_EQ(PrivacyBottomBar::writeInArea(field, "far too long for this field", 1, 200, false), 200 - 99);
+  // Start sizes: -1 takes the field's own size, anything lower 29.
+  rt::TextField roomy;
+  roomy.setWidth(2000);
+  roomy.setHeight(400);
+  rt::TextFormat f;
+  f.size = 20;
+  roomy.setDefaultTextFormat(f);
+  EXPECT_EQ(PrivacyBottomBar::writeInArea(roomy, "Okay", 1, -1), 20);
+  EXPECT_EQ(PrivacyBottomBar::writeInArea(roomy, "Okay", 1, -5), 29);
 }
 
 }  // namespace
