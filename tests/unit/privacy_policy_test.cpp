@@ -311,6 +311,63 @@ TEST_F(Consent, DebugDocumentReplacesTheServersAnswer) {
   EXPECT_EQ(pp.getGlobalValue("int_callback"), Value(1));  // due for a report
 }
 
+// A whole first run on the served document: the forms close from a press,
+// the answers are saved and reported, the consent button appears, a later
+// start shows nothing, and the settings' consent button opens the forms
+// again without its flag ever being reported.
+TEST_F(Consent, FormsClosedByAPressAreSavedReportedAndReopenable) {
+  auto& pp = start();
+  settle();
+  tick();
+  auto* ctrl = pp.controller();
+  ASSERT_TRUE(ctrl->element("agebtns20_age"));
+  ctrl->parseCmdList("int_age=30; int_parental_check=1; goto=popup_done; ");
+  auto play = std::dynamic_pointer_cast<ovrilla::PopupEfElement>(ctrl->element("btn_play"));
+  ASSERT_TRUE(play);
+  play->press();
+  EXPECT_EQ(closes, 1);
+  EXPECT_FALSE(ctrl->ticking());
+  EXPECT_EQ(pp.consentButtonScale(), 1);
+  EXPECT_EQ(pp.getGlobalValue("int_callback"), Value(1));
+  const rt::Record pub = store.get(PrivacyPolicy::RECORD);
+  const auto* level = pub.at(PrivacyPolicy::KEY_LEVEL).get<rt::StoredMap>();
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(level->at("int_agree"), rt::StoredValue(1));
+
+  const size_t before = server->consentReports().size();
+  pp.makeCallbackToServer();
+  settle();
+  auto reports = server->consentReports();
+  ASSERT_EQ(reports.size(), before + 1);
+  EXPECT_EQ(reports.back()["fields"]["int_age"], "30");
+  EXPECT_EQ(pp.getGlobalValue("int_callback"), Value(0));
+
+  // From the settings menu: the grown-ups' popup, then back to the game.
+  rt::Event down(rt::events::MOUSE_DOWN);
+  pp.btnMainConsent()->dispatchEvent(down);
+  ASSERT_TRUE(ctrl->element("prtask_menu"));
+  EXPECT_EQ(pp.getGlobalValue("int_from_menu"), Value(1));
+  std::dynamic_pointer_cast<ovrilla::PopupEfElement>(ctrl->element("btn_back"))->press();
+  EXPECT_EQ(closes, 2);
+  EXPECT_EQ(pp.reportAddress().find("int_from_menu"), std::string::npos);
+
+  // The next start: stored agreement, nothing fetched, no popup.
+  PrivacyPolicy::reset();
+  rt::net::RequestLog::instance().clear();
+  closes = 0;
+  auto& next = start();
+  settle();
+  tick();
+  EXPECT_EQ(requests("application_id"), 0);
+  EXPECT_EQ(closes, 0);
+  EXPECT_EQ(next.getGlobalValue("int_agree"), Value(1));
+  EXPECT_EQ(next.getGlobalValue("int_age"), Value(30));
+  EXPECT_EQ(next.getGlobalValue("int_parental_check"), Value(1));  // the stored header keeps the answers
+  EXPECT_EQ(next.getGlobalValue("int_callback"), Value(0));
+  EXPECT_EQ(next.consentButtonScale(), 1);
+  EXPECT_FALSE(next.controller()->ticking());
+}
+
 TEST(PrivacyText, Cleaning) {
   struct Case {
     const char* what;
