@@ -18,6 +18,7 @@
 #include "PublisherStub.h"
 #include "privacy/ConsentConversions.h"
 #include "privacy/PrivacyBottomBar.h"
+#include "privacy/PlatformPrivacy.h"
 #include "privacy/PrivacyPolicy.h"
 #include "privacy/PrivacyText.h"
 #include "privacy/script/CtrlEU.h"
@@ -26,6 +27,8 @@
 #include "runtime/config/Config.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Loop.h"
+#include "runtime/device/DeviceInfo.h"
+#include "runtime/device/NativeRegistry.h"
 #include "runtime/display/MovieClip.h"
 #include "runtime/display/Stage.h"
 #include "runtime/files/Files.h"
@@ -693,6 +696,41 @@ TEST_F(CookieBar, FittingStopsAfterAHundredPasses) {
   roomy.setDefaultTextFormat(f);
   EXPECT_EQ(PrivacyBottomBar::writeInArea(roomy, "Okay", 1, -1), 20);
   EXPECT_EQ(PrivacyBottomBar::writeInArea(roomy, "Okay", 1, -5), 29);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlatformPrivacy, NamesThePlatformAndTheApplication) {
+  const rt::device::DeviceInfo saved = rt::device::DeviceInfo::current();
+  auto& registry = rt::device::NativeRegistry::instance();
+  const auto app = registry.find(rt::device::NativeRegistry::kApplication);
+  struct Case {
+    const char* version;
+    const char* os;
+    bool mobile;
+  };
+  for (const Case& c : {Case{"LNX 6.1.0", "LNX", false}, Case{"WIN 10", "WIN", false}, Case{"MAC 14.2", "MAC", false},
+                        Case{"AND 14", "AND", true}, Case{"IOS 17.1", "IOS", true}}) {
+    SCOPED_TRACE(c.version);
+    rt::device::DeviceInfo info = saved;
+    info.versionText = c.version;
+    rt::device::DeviceInfo::set(info);
+    registry.add(rt::device::NativeRegistry::kApplication,
+                 std::make_shared<rt::device::NativeApplication>("com.example.camp"));
+    ovrilla::PlatformPrivacy p;
+    EXPECT_EQ(p.platformOS, c.os);
+    EXPECT_EQ(p.mobile, c.mobile);
+    EXPECT_TRUE(p.nativeApp);
+    EXPECT_EQ(p.applicationID, "com.example.camp");
+  }
+  registry.remove(rt::device::NativeRegistry::kApplication);
+  ovrilla::PlatformPrivacy bare;
+  EXPECT_FALSE(bare.nativeApp);
+  EXPECT_EQ(bare.applicationID, "none");
+  registry.add(rt::device::NativeRegistry::kApplication, app);
+  rt::device::DeviceInfo::set(saved);
 }
 
 }  // namespace
