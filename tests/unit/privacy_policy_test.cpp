@@ -483,7 +483,7 @@ TEST_F(Consent, PanelShowsOnTheStageScrollsAndCloses) {
   settle();
   auto& panel = pp.panel();
   ASSERT_FALSE(panel.showsNotice());
-  pp.show(*root);
+  pp.controller()->parseCmdList("goto=privacy; ");  // as a popup command asks for it
   ASSERT_TRUE(panel.shown());
   EXPECT_EQ(panel.view()->x(), stage->stageWidth() / 2.0);
   EXPECT_EQ(panel.view()->parent(), stage.get());
@@ -563,6 +563,15 @@ TEST_F(Consent, OkayOnTheBarRecordsTheAgreement) {
   settle();
   ASSERT_TRUE(pp.bar().shown());
   EXPECT_EQ(pp.bar().height(), 180);
+  // The link words open the privacy panel and call the learn-more address.
+  const int pages = requests("/privacy.mobile.html");
+  rt::Point link = pp.bar().linkArea()->localToGlobal({5, 5});
+  stage->pointerDownAt(link);
+  stage->pointerUpAt(link);
+  settle();
+  EXPECT_TRUE(pp.panel().shown());
+  EXPECT_EQ(requests("/privacy.mobile.html"), pages + 1);
+  pp.hide();
   rt::Point ok = pp.bar().okButton()->localToGlobal({0, 0});
   stage->pointerDownAt(ok);
   stage->pointerUpAt(ok);
