@@ -110,8 +110,8 @@ void PrivacyPolicy::init(std::shared_ptr<rt::Container> parent, int width, int h
 
 void PrivacyPolicy::startWithStoredConsent() {
   ctrl_->parse(ctrl_->defaultSettingsData);
-  int scale = consent::toInt(values_.getVal("int_btn_consent"));
-  ctrl_->btnMainConsent->setScaleX(scale != 0 ? scale : 0);
+  // The consent button keeps the scale the forms gave it (0: hidden).
+  ctrl_->btnMainConsent->setScaleX(consent::toInt(values_.getVal("int_btn_consent")));
 }
 
 std::string PrivacyPolicy::definitionsAddress() const {

@@ -19,7 +19,9 @@
 // local storage record "pubEU" (keys "level" and "defaultSettingsData") live
 // here. It also owns the privacy panel, whose text is fetched from the
 // publisher, cached in "privacypolicy.ptx" and retried while missing, and the
-// EU cookie bar that EUzone shows.
+// EU cookie bar that EUzone shows. Its ticks (the definitions wait, the
+// privacy-text retries) come from the popup controller's enter-frame, so
+// they count from init on, once the controller sits on the stage.
 #include <functional>
 #include <memory>
 #include <optional>

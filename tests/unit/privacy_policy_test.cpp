@@ -17,6 +17,8 @@
 
 #include "PublisherStub.h"
 #include "privacy/ConsentConversions.h"
+#include "privacy/PrivacyBottomBar.h"
+#include "privacy/PlatformPrivacy.h"
 #include "privacy/PrivacyPolicy.h"
 #include "privacy/PrivacyText.h"
 #include "privacy/script/CtrlEU.h"
@@ -25,6 +27,8 @@
 #include "runtime/config/Config.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Loop.h"
+#include "runtime/device/DeviceInfo.h"
+#include "runtime/device/NativeRegistry.h"
 #include "runtime/display/MovieClip.h"
 #include "runtime/display/Stage.h"
 #include "runtime/files/Files.h"
@@ -310,6 +314,63 @@ TEST_F(Consent, DebugDocumentReplacesTheServersAnswer) {
   EXPECT_EQ(pp.getGlobalValue("int_callback"), Value(1));  // due for a report
 }
 
+// A whole first run on the served document: the forms close from a press,
+// the answers are saved and reported, the consent button appears, a later
+// start shows nothing, and the settings' consent button opens the forms
+// again without its flag ever being reported.
+TEST_F(Consent, FormsClosedByAPressAreSavedReportedAndReopenable) {
+  auto& pp = start();
+  settle();
+  tick();
+  auto* ctrl = pp.controller();
+  ASSERT_TRUE(ctrl->element("agebtns20_age"));
+  ctrl->parseCmdList("int_age=30; int_parental_check=1; goto=popup_done; ");
+  auto play = std::dynamic_pointer_cast<ovrilla::PopupEfElement>(ctrl->element("btn_play"));
+  ASSERT_TRUE(play);
+  play->press();
+  EXPECT_EQ(closes, 1);
+  EXPECT_FALSE(ctrl->ticking());
+  EXPECT_EQ(pp.consentButtonScale(), 1);
+  EXPECT_EQ(pp.getGlobalValue("int_callback"), Value(1));
+  const rt::Record pub = store.get(PrivacyPolicy::RECORD);
+  const auto* level = pub.at(PrivacyPolicy::KEY_LEVEL).get<rt::StoredMap>();
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(level->at("int_agree"), rt::StoredValue(1));
+
+  const size_t before = server->consentReports().size();
+  pp.makeCallbackToServer();
+  settle();
+  auto reports = server->consentReports();
+  ASSERT_EQ(reports.size(), before + 1);
+  EXPECT_EQ(reports.back()["fields"]["int_age"], "30");
+  EXPECT_EQ(pp.getGlobalValue("int_callback"), Value(0));
+
+  // From the settings menu: the grown-ups' popup, then back to the game.
+  rt::Event down(rt::events::MOUSE_DOWN);
+  pp.btnMainConsent()->dispatchEvent(down);
+  ASSERT_TRUE(ctrl->element("prtask_menu"));
+  EXPECT_EQ(pp.getGlobalValue("int_from_menu"), Value(1));
+  std::dynamic_pointer_cast<ovrilla::PopupEfElement>(ctrl->element("btn_back"))->press();
+  EXPECT_EQ(closes, 2);
+  EXPECT_EQ(pp.reportAddress().find("int_from_menu"), std::string::npos);
+
+  // The next start: stored agreement, nothing fetched, no popup.
+  PrivacyPolicy::reset();
+  rt::net::RequestLog::instance().clear();
+  closes = 0;
+  auto& next = start();
+  settle();
+  tick();
+  EXPECT_EQ(requests("application_id"), 0);
+  EXPECT_EQ(closes, 0);
+  EXPECT_EQ(next.getGlobalValue("int_agree"), Value(1));
+  EXPECT_EQ(next.getGlobalValue("int_age"), Value(30));
+  EXPECT_EQ(next.getGlobalValue("int_parental_check"), Value(1));  // the stored header keeps the answers
+  EXPECT_EQ(next.getGlobalValue("int_callback"), Value(0));
+  EXPECT_EQ(next.consentButtonScale(), 1);
+  EXPECT_FALSE(next.controller()->ticking());
+}
+
 TEST(PrivacyText, Cleaning) {
   struct Case {
     const char* what;
@@ -422,7 +483,7 @@ TEST_F(Consent, PanelShowsOnTheStageScrollsAndCloses) {
   settle();
   auto& panel = pp.panel();
   ASSERT_FALSE(panel.showsNotice());
-  pp.show(*root);
+  pp.controller()->parseCmdList("goto=privacy; ");  // as a popup command asks for it
   ASSERT_TRUE(panel.shown());
   EXPECT_EQ(panel.view()->x(), stage->stageWidth() / 2.0);
   EXPECT_EQ(panel.view()->parent(), stage.get());
@@ -502,6 +563,15 @@ TEST_F(Consent, OkayOnTheBarRecordsTheAgreement) {
   settle();
   ASSERT_TRUE(pp.bar().shown());
   EXPECT_EQ(pp.bar().height(), 180);
+  // The link words open the privacy panel and call the learn-more address.
+  const int pages = requests("/privacy.mobile.html");
+  rt::Point link = pp.bar().linkArea()->localToGlobal({5, 5});
+  stage->pointerDownAt(link);
+  stage->pointerUpAt(link);
+  settle();
+  EXPECT_TRUE(pp.panel().shown());
+  EXPECT_EQ(requests("/privacy.mobile.html"), pages + 1);
+  pp.hide();
   rt::Point ok = pp.bar().okButton()->localToGlobal({0, 0});
   stage->pointerDownAt(ok);
   stage->pointerUpAt(ok);
@@ -569,6 +639,107 @@ TEST(ConsentDefinitions, ShippedDocumentHangsTogether) {
   EXPECT_EQ(host.getValue("int_callback"), Value(1));
   EXPECT_TRUE(ctrl->ticking());
   EXPECT_TRUE(ctrl->element("agebtns20_age"));
+}
+
+}  // namespace
+
+namespace {
+
+using ovrilla::PrivacyBottomBar;
+
+struct CookieBar : ::testing::Test {
+  std::shared_ptr<rt::Stage> stage = std::make_shared<rt::Stage>();
+  std::shared_ptr<rt::Container> root = std::make_shared<rt::Container>();
+  void SetUp() override { stage->addChild(root); }
+};
+
+// The notice shrinks until it fits three lines, and the link words always
+// follow a space and keep their orange bold format, however the lines broke.
+TEST_F(CookieBar, NoticeFitsAndKeepsItsLinkWords) {
+  struct Case {
+    const char* what;
+    std::string message;
+    bool shrinks;
+  };
+  const Case cases[] = {
+      {"short notice", "We use cookies.", false},
+      {"long notice",
+       "We use cookies and similar technologies to keep our games working, to count visits and, where you "
+       "allow it, to show advertising that matches your interests. You can change your choice at any time.",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrivacyBottomBar bar;
+    bar.show(*root, 150, c.message, "Learn more", "", "Okay");
+    ASSERT_TRUE(bar.shown());
+    auto txt = bar.notice();
+    const std::string shown = txt->text();
+    const size_t at = shown.size() - std::string("Learn more").size();
+    EXPECT_EQ(shown.substr(at), "Learn more");
+    EXPECT_EQ(shown[at - 1], ' ');
+    rt::TextFormat link = txt->getTextFormat(long(at), long(shown.size()));
+    EXPECT_EQ(link.color, PrivacyBottomBar::LINK_COLOR);
+    EXPECT_EQ(link.bold, true);
+    rt::TextFormat first = txt->getTextFormat(0, 1);
+    ASSERT_TRUE(first.size);
+    EXPECT_EQ(*first.size < PrivacyBottomBar::NOTICE_START_SIZE, c.shrinks) << *first.size;
+    EXPECT_EQ(link.size, first.size);
+    EXPECT_LE(txt->numLines(), PrivacyBottomBar::NOTICE_MAX_LINES);
+    // Sitting on the bottom of the stage.
+    EXPECT_DOUBLE_EQ(bar.view()->y(), stage->stageHeight() - 150 * stage->stageHeight() / 768.0);
+  }
+}
+
+TEST_F(CookieBar, FittingStopsAfterAHundredPasses) {
+  rt::TextField field;
+  field.setWidth(8);
+  field.setHeight(8);
+  EXPECT_EQ(PrivacyBottomBar::writeInArea(field, "far too long for this field", 1, 200, false), 200 - 99);
+  // Start sizes: -1 takes the field's own size, anything lower 29.
+  rt::TextField roomy;
+  roomy.setWidth(2000);
+  roomy.setHeight(400);
+  rt::TextFormat f;
+  f.size = 20;
+  roomy.setDefaultTextFormat(f);
+  EXPECT_EQ(PrivacyBottomBar::writeInArea(roomy, "Okay", 1, -1), 20);
+  EXPECT_EQ(PrivacyBottomBar::writeInArea(roomy, "Okay", 1, -5), 29);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlatformPrivacy, NamesThePlatformAndTheApplication) {
+  const rt::device::DeviceInfo saved = rt::device::DeviceInfo::current();
+  auto& registry = rt::device::NativeRegistry::instance();
+  const auto app = registry.find(rt::device::NativeRegistry::kApplication);
+  struct Case {
+    const char* version;
+    const char* os;
+    bool mobile;
+  };
+  for (const Case& c : {Case{"LNX 6.1.0", "LNX", false}, Case{"WIN 10", "WIN", false}, Case{"MAC 14.2", "MAC", false},
+                        Case{"AND 14", "AND", true}, Case{"IOS 17.1", "IOS", true}}) {
+    SCOPED_TRACE(c.version);
+    rt::device::DeviceInfo info = saved;
+    info.versionText = c.version;
+    rt::device::DeviceInfo::set(info);
+    registry.add(rt::device::NativeRegistry::kApplication,
+                 std::make_shared<rt::device::NativeApplication>("com.example.camp"));
+    ovrilla::PlatformPrivacy p;
+    EXPECT_EQ(p.platformOS, c.os);
+    EXPECT_EQ(p.mobile, c.mobile);
+    EXPECT_TRUE(p.nativeApp);
+    EXPECT_EQ(p.applicationID, "com.example.camp");
+  }
+  registry.remove(rt::device::NativeRegistry::kApplication);
+  ovrilla::PlatformPrivacy bare;
+  EXPECT_FALSE(bare.nativeApp);
+  EXPECT_EQ(bare.applicationID, "none");
+  registry.add(rt::device::NativeRegistry::kApplication, app);
+  rt::device::DeviceInfo::set(saved);
 }
 
 }  // namespace
