@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "privacy/BtnConfig.h"
 #include "privacy/ConsentConversions.h"
 #include "privacy/PrivacyPolicy.h"
 #include "runtime/core/Log.h"
@@ -23,7 +24,15 @@ std::shared_ptr<BootUp>& slot() {
 BootUp::BootUp(const Token* token, Setup setup) : setup_(std::move(setup)) {
   if (!token) throw std::logic_error("Instantiate with init() first");
   name = "bootUp";
+  // Reached by name from the art's holder clips.
+  defineMethod("addConfigBtn", [this](const rt::Args& a) {
+    auto holder = a.empty() ? nullptr : std::dynamic_pointer_cast<rt::Container>(a[0].toObject());
+    if (holder) addConfigBtn(*holder);
+    return rt::Value(holder != nullptr);
+  });
 }
+
+void BootUp::addConfigBtn(rt::Container& holder) { BtnConfig::addTo(holder); }
 
 std::shared_ptr<BootUp> BootUp::init(Setup setup) {
   if (slot()) return slot();

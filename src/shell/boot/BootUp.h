@@ -75,6 +75,8 @@ class BootUp : public rt::Container {
   bool isCoppaEU() const;
   // str_content_rating, or "" when unset.
   std::string getContentRating() const;
+  // Adds a new consent settings button to the holder clip.
+  void addConfigBtn(rt::Container& holder);
 
   rt::Value getProperty(const std::string& name) const override;
 
