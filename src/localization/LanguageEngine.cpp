@@ -59,6 +59,12 @@ const LocLanguage* LanguageEngine::currentLanguage() const {
   return current_ ? &languages_[*current_] : nullptr;
 }
 
+std::optional<std::string> LanguageEngine::placementLanguage() const {
+  const LocLanguage* language = currentLanguage();
+  if (!language) return std::nullopt;
+  return language->short_;
+}
+
 const LocLanguage& LanguageEngine::addLanguage(std::string_view data, std::string_view iconLabel,
                                                std::string_view shortCode, std::string_view longName,
                                                std::string_view fileName) {

@@ -13,6 +13,7 @@
 #include "localization/LocLanguage.h"
 #include "localization/LocStore.h"
 #include "localization/LocalizationDictionary.h"
+#include "localization/TextPlacement.h"
 
 namespace ovrilla {
 
@@ -23,7 +24,7 @@ struct LanguageRow {
   std::string_view longName;
 };
 
-class LanguageEngine : public LocalizationDictionary {
+class LanguageEngine : public LocalizationDictionary, public TextPlacement {
  public:
   // The language table, in the order the tables search it.
   static const std::array<LanguageRow, 27> LANGUAGE_ROWS;
@@ -60,10 +61,12 @@ class LanguageEngine : public LocalizationDictionary {
   // Appends every row of LANGUAGE_ROWS with the file prefix + suffix + ".txt".
   void addLanguageFiles(std::string_view filePrefix);
 
-  // Hooks of the change of language for the text placement and the picker.
+  // Hooks of the change of language for the picker.
   virtual void languageAdded(const LocLanguage&) {}
-  virtual void redrawTextFieldsText() {}
   virtual void showChosenLanguage(const LocLanguage&) {}
+
+  std::optional<std::string> placementLanguage() const override;
+  std::optional<std::string> placementText(std::string_view key) const override { return getTxt(key); }
 
  private:
   void changeLanguage(size_t row);

@@ -119,6 +119,14 @@ TEST_F(Fixture, TweenedChildFollowsKeysUntilCodeTakesOver) {
   mover->setX(500);  // scripted from now on
   clip->gotoAndStop(2);
   EXPECT_DOUBLE_EQ(mover->x(), 500);
+
+  // Hiding by code sticks while the timeline still moves the child.
+  auto other = SymbolFactory::instance().createClip("Scene");
+  auto hidden = other->getChildByName("mover");
+  hidden->setVisible(false);
+  other->gotoAndStop(4);
+  EXPECT_FALSE(hidden->visible());
+  EXPECT_DOUBLE_EQ(hidden->x(), 30);
 }
 
 TEST_F(Fixture, DepthOrderFollowsTheArt) {

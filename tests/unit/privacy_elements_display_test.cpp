@@ -17,7 +17,7 @@
 #include "privacy/script/PropertyPath.h"
 #include "privacy/script/RecordingElements.h"
 #include "privacy/script/ScriptError.h"
-#include "privacy/script/ScriptValues.h"
+#include "privacy/ConsentConversions.h"
 #include "runtime/app/ArtSetup.h"
 #include "runtime/display/Event.h"
 #include "runtime/display/Shape.h"
@@ -42,7 +42,7 @@ class PrivacyElementsDisplay : public ::testing::Test {
     PubPicBase::INS().reset();
   }
   static std::string read(rt::Object& o, const std::string& path) {
-    return scriptText(readPath(o, splitPath(path)));
+    return consent::toText(readPath(o, splitPath(path)));
   }
   static void write(rt::Object& o, const std::string& path, const std::string& value) {
     writePath(o, splitPath(path), rt::Value(value));
@@ -136,13 +136,13 @@ TEST_F(PrivacyElementsDisplay, PictureKeepsAWrittenSizeForLaterPictures) {
   PubPicture pic;
   write(pic, "width", "200");
   write(pic, "defPic", "BmpBgHoney");
-  EXPECT_DOUBLE_EQ(scriptReal(readPath(pic, {"width"})), 200);
+  EXPECT_DOUBLE_EQ(consent::toReal(readPath(pic, {"width"})), 200);
   double natural = PubPicBase::INS().getPic("BmpBgHoney")->height;
-  EXPECT_DOUBLE_EQ(scriptReal(readPath(pic, {"height"})), natural);
+  EXPECT_DOUBLE_EQ(consent::toReal(readPath(pic, {"height"})), natural);
   write(pic, "height", "50");
   write(pic, "defPic", "BmpBtnHoney");
-  EXPECT_DOUBLE_EQ(scriptReal(readPath(pic, {"width"})), 200);
-  EXPECT_DOUBLE_EQ(scriptReal(readPath(pic, {"height"})), 50);
+  EXPECT_DOUBLE_EQ(consent::toReal(readPath(pic, {"width"})), 200);
+  EXPECT_DOUBLE_EQ(consent::toReal(readPath(pic, {"height"})), 50);
   EXPECT_EQ(pic.bmp->bitmapData(), PubPicBase::INS().getPic("BmpBtnHoney"));
   // An unknown name shows nothing.
   write(pic, "defPic", "BmpNope");
@@ -160,12 +160,12 @@ TEST_F(PrivacyElementsDisplay, VectorArtIsReplacedAndMeasuredOnlyWhenShown) {
   write(vec, "defPic", "VecBgBlue");
   auto first = vec.mc;
   ASSERT_TRUE(first);
-  EXPECT_NEAR(scriptReal(readPath(vec, {"width"})), 300, 1e-6);
+  EXPECT_NEAR(consent::toReal(readPath(vec, {"width"})), 300, 1e-6);
   write(vec, "defPic", "VecBgHoney");
   EXPECT_NE(vec.mc, first);
   EXPECT_EQ(first->parent(), nullptr);
   EXPECT_EQ(vec.numChildren(), 1);
-  EXPECT_NEAR(scriptReal(readPath(vec, {"width"})), 300, 1e-6);
+  EXPECT_NEAR(consent::toReal(readPath(vec, {"width"})), 300, 1e-6);
   write(vec, "defPic", "VecNope");
   EXPECT_FALSE(vec.mc);
   EXPECT_EQ(vec.numChildren(), 0);
@@ -232,7 +232,7 @@ TEST_F(PrivacyElementsDisplay, TextLinkIsFormattedAndPressable) {
   // The invisible button lies over the link's words, not over "Read".
   auto btn = txt->btn;
   ASSERT_TRUE(btn);
-  EXPECT_EQ(read(*txt, "btn"), scriptText(rt::Value(std::static_pointer_cast<rt::Object>(btn))));
+  EXPECT_EQ(read(*txt, "btn"), consent::toText(rt::Value(std::static_pointer_cast<rt::Object>(btn))));
   EXPECT_DOUBLE_EQ(btn->alpha(), 0);
   EXPECT_EQ(btn->bg->bmp->bitmapData(), PubPicBase::INS().getPic("BmpBgDark"));
   auto first = *tf.getCharBoundaries(9), after = *tf.getCharBoundaries(23);
@@ -247,7 +247,7 @@ TEST_F(PrivacyElementsDisplay, TextLinkIsFormattedAndPressable) {
   EXPECT_TRUE(host.values.find("int_hit") == host.values.end());
   stage->pointerDownAt(mid);
   stage->pointerUpAt(mid);
-  EXPECT_EQ(scriptText(host.values["int_hit"]), "1");
+  EXPECT_EQ(consent::toText(host.values["int_hit"]), "1");
 
   // A later base-format write returns the link to the base look; the button stays.
   write(*txt, "textSize", "24");

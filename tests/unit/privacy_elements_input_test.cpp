@@ -13,7 +13,7 @@
 #include "privacy/elements/PubScroll.h"
 #include "privacy/script/PropertyPath.h"
 #include "privacy/script/ScriptError.h"
-#include "privacy/script/ScriptValues.h"
+#include "privacy/ConsentConversions.h"
 #include "runtime/app/ArtSetup.h"
 #include "runtime/display/Event.h"
 #include "runtime/display/Stage.h"
@@ -57,7 +57,7 @@ class PrivacyElementsInput : public ::testing::Test {
   void ticks(int n) {
     for (int k = 0; k < n; ++k) stage->broadcast(rt::events::ENTER_FRAME);
   }
-  static std::string read(rt::Object& o, const std::string& path) { return scriptText(readPath(o, splitPath(path))); }
+  static std::string read(rt::Object& o, const std::string& path) { return consent::toText(readPath(o, splitPath(path))); }
   static void write(rt::Object& o, const std::string& path, const std::string& v) {
     writePath(o, splitPath(path), rt::Value(v));
   }

@@ -18,7 +18,7 @@
 #include "privacy/elements/PubVector.h"
 #include "privacy/script/CtrlEU.h"
 #include "privacy/script/MemoryConsentHost.h"
-#include "privacy/script/ScriptValues.h"
+#include "privacy/ConsentConversions.h"
 #include "runtime/app/ArtSetup.h"
 #include "runtime/art/Contract.h"
 #include "runtime/art/LibraryReader.h"
@@ -121,7 +121,7 @@ class PrivacyElementsPopup : public ::testing::Test {
   }
   std::string value(const std::string& name) {
     auto it = host.values.find(name);
-    return it == host.values.end() ? "<absent>" : scriptText(it->second);
+    return it == host.values.end() ? "<absent>" : consent::toText(it->second);
   }
 
   MemoryConsentHost host;

@@ -11,7 +11,7 @@
 #include "privacy/script/CtrlEU.h"
 #include "privacy/script/MemoryConsentHost.h"
 #include "privacy/script/RecordingElements.h"
-#include "privacy/script/ScriptValues.h"
+#include "privacy/ConsentConversions.h"
 #include "runtime/core/Log.h"
 #include "runtime/display/Event.h"
 #include "runtime/display/Stage.h"
@@ -46,7 +46,7 @@ class PrivacyScriptCtrl : public ::testing::Test {
 
   std::string stored(const std::string& name) const {
     auto it = host.values.find(name);
-    return it == host.values.end() ? ABSENT : scriptText(it->second);
+    return it == host.values.end() ? ABSENT : consent::toText(it->second);
   }
   RecordingElement* el(const std::string& name) const {
     return dynamic_cast<RecordingElement*>(ctrl->element(name).get());
@@ -196,7 +196,7 @@ TEST_F(PrivacyScriptCtrl, WordsEvaluate) {
       {"btn_ok.x", "5"}, {"ghost.int_a", "3"},  {"btn_ok.mc.nothing", "null"},
       {"this.visible", "true"},
   };
-  for (const auto& c : cases) EXPECT_EQ(scriptText(ctrl->toValue(c.word)), c.text) << c.word;
+  for (const auto& c : cases) EXPECT_EQ(consent::toText(ctrl->toValue(c.word)), c.text) << c.word;
   EXPECT_TRUE(ctrl->toValue("12").isReal());
   EXPECT_TRUE(ctrl->toValue("btn_ok.mc").isObject());
 }
@@ -238,7 +238,7 @@ TEST_F(PrivacyScriptCtrl, PropertyPathsOnElements) {
   EXPECT_EQ(ok->alpha(), 0.5);
   EXPECT_FALSE(ok->visible());
   EXPECT_EQ(ok->onPress, "goto=popup_two;");
-  EXPECT_EQ(scriptText(*ok->readProperty("text")), "Go");
+  EXPECT_EQ(consent::toText(*ok->readProperty("text")), "Go");
   EXPECT_EQ(ctrl->curPopUp->x(), 33);
   EXPECT_EQ(ok->art->currentFrame(), 3);
   EXPECT_FALSE(ok->art->isPlaying());
@@ -263,7 +263,7 @@ TEST_F(PrivacyScriptCtrl, StaticCommands) {
   ctrl->parseCmdList("save=1; ");
   EXPECT_EQ(host.saves, 1);
   ASSERT_TRUE(host.storedLevel);
-  EXPECT_EQ(scriptText(host.storedLevel->at("int_a")), "5");
+  EXPECT_EQ(consent::toText(host.storedLevel->at("int_a")), "5");
 
   ctrl->parseCmdList("goto=privacy; ");
   EXPECT_EQ(host.privacyShown, 1);
@@ -400,7 +400,7 @@ TEST_F(PrivacyScriptCtrl, ClosingTheFlow) {
   EXPECT_EQ(stored("int_callback"), "1");
   EXPECT_EQ(host.saves, 1);
   ASSERT_TRUE(host.storedLevel);
-  EXPECT_EQ(scriptText(host.storedLevel->at("int_callback")), "1");
+  EXPECT_EQ(consent::toText(host.storedLevel->at("int_callback")), "1");
   EXPECT_EQ(host.closed, 1);
   EXPECT_FALSE(ctrl->ticking());
   for (auto& e : shown) EXPECT_TRUE(e->disposed);
@@ -509,7 +509,7 @@ TEST_F(PrivacyScriptCtrl, ConstructionLoadsStoredValuesAndDocument) {
   saved.storedDefaultSettings = "onStart:' int_x=1; '";
   auto loaded = std::make_shared<CtrlEU>(saved, factory);
   EXPECT_EQ(CtrlEU::INS, loaded.get());
-  EXPECT_EQ(scriptText(saved.getValue("int_agree")), "1");
+  EXPECT_EQ(consent::toText(saved.getValue("int_agree")), "1");
   EXPECT_EQ(loaded->defaultSettingsData, "onStart:' int_x=1; '");
   EXPECT_EQ(loaded->btnMainConsent->scaleX(), 0);
 

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "privacy/script/ScriptScan.h"
-#include "privacy/script/ScriptValues.h"
 
 namespace ovrilla {
 namespace {
@@ -105,65 +104,6 @@ TEST(PrivacyScriptScan, WordsStopAtSpaceTabAndSemicolon) {
   EXPECT_EQ(lastWord(" \t"), "");
   EXPECT_EQ(bracketed("if ((a) == b) [x]", '(', ')'), std::optional<std::string>("(a) == b"));
   EXPECT_EQ(bracketed("if (a", '(', ')'), std::nullopt);
-}
-
-TEST(PrivacyScriptValues, TextsReadAsReals) {
-  struct Case {
-    const char* text;
-    double want;  // NAN: not a number
-  } cases[] = {
-      {"12", 12},      {" 2.5\t", 2.5}, {".5", 0.5},       {"-3", -3},       {"0x1F", 31},
-      {"0XfF", 255},   {"", 0},         {"   ", 0},        {"1e3", 1000},    {"5.", 5},
-      {"12abc", NAN},  {"abc", NAN},    {"0x", NAN},       {"0x1G", NAN},    {".", NAN},
-      {"1 2", NAN},    {"--1", NAN},    {"Infinity", INFINITY},
-  };
-  for (const auto& c : cases) {
-    double got = textToReal(c.text);
-    if (std::isnan(c.want)) EXPECT_TRUE(std::isnan(got)) << c.text;
-    else EXPECT_EQ(got, c.want) << c.text;
-  }
-}
-
-TEST(PrivacyScriptValues, ConversionTable) {
-  struct Case {
-    rt::Value v;
-    int32_t asInt;
-    bool asBool;
-    const char* asText;
-  } cases[] = {
-      {rt::Value(), 0, false, "null"},
-      {rt::Value(true), 1, true, "true"},
-      {rt::Value(false), 0, false, "false"},
-      {rt::Value(7), 7, true, "7"},
-      {rt::Value(1.0), 1, true, "1"},
-      {rt::Value(0.5), 0, true, "0.5"},
-      {rt::Value(-2.9), -2, true, "-2.9"},
-      {rt::Value(0.1), 0, true, "0.1"},
-      {rt::Value(std::nan("")), 0, false, "NaN"},
-      {rt::Value(4294967297.0), 1, true, "4294967297"},  // wraps to 32 bits
-      {rt::Value(2147483648.0), INT32_MIN, true, "2147483648"},
-      {rt::Value("3.9"), 3, true, "3.9"},
-      {rt::Value("x"), 0, true, "x"},
-      {rt::Value(""), 0, false, ""},
-      {rt::Value("false"), 0, true, "false"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.asText);
-    EXPECT_EQ(scriptInt(c.v), c.asInt);
-    EXPECT_EQ(scriptBool(c.v), c.asBool);
-    EXPECT_EQ(scriptText(c.v), c.asText);
-  }
-}
-
-TEST(PrivacyScriptValues, NamePrefixGivesTheType) {
-  EXPECT_EQ(convertTo(typeOfName("int_age"), rt::Value("7.8")), rt::Value(7));
-  EXPECT_TRUE(convertTo(typeOfName("int_age"), rt::Value("7.8")).isInt());
-  EXPECT_EQ(convertTo(typeOfName("num_x"), rt::Value("0x10")), rt::Value(16.0));
-  EXPECT_EQ(convertTo(typeOfName("str_c"), rt::Value(1.5)), rt::Value("1.5"));
-  EXPECT_EQ(convertTo(typeOfName("bol_f"), rt::Value("0")), rt::Value(true));
-  EXPECT_TRUE(convertTo(typeOfName("int_age"), rt::Value()).isNone());
-  EXPECT_EQ(typeOfName("intx_a"), ValueType::Untyped);
-  EXPECT_EQ(typeOfName("age"), ValueType::Untyped);
 }
 
 }  // namespace

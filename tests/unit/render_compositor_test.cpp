@@ -88,6 +88,30 @@ TEST(Compositor, TransformsPlaceContent) {
   EXPECT_EQ(pic->at(1, 1) >> 24, 0u);
 }
 
+// Something squashed to nothing (a progress bar at 0) draws nothing and
+// leaves the frames after it whole.
+TEST(Compositor, ZeroScaleDrawsNothingAndBreaksNothing) {
+  auto root = std::make_shared<Container>();
+  auto bar = square(40, 0x00ff00);
+  bar->setPosition(20, 20);
+  bar->setScaleX(0);
+  auto other = square(20, 0xff0000);
+  other->setPosition(70, 20);
+  root->addChild(bar);
+  root->addChild(other);
+  Image frame(100, 40, 0xff000000u);
+  CairoPainter painter(frame);
+  Compositor comp(painter);
+  for (int i = 0; i < 2; ++i) {
+    comp.drawFrame(*root, Matrix{}, 0xffffff);
+    EXPECT_EQ(rgbAt(frame, 20, 20), 0xffffffu);
+    EXPECT_EQ(rgbAt(frame, 70, 20), 0xff0000u) << "frame " << i;
+  }
+  bar->setScaleX(0.5);
+  comp.drawFrame(*root, Matrix{}, 0xffffff);
+  EXPECT_EQ(rgbAt(frame, 20, 20), 0x00ff00u);
+}
+
 // A raster of a thing that keeps moving and then stops is drawn again each
 // frame; the frame it stops shows the same content as a fresh draw.
 TEST(Compositor, StoppedTurningLooksLikeAFreshDraw) {

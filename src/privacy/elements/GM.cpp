@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "privacy/script/ScriptValues.h"
+#include "privacy/ConsentConversions.h"
 #include "runtime/display/Stage.h"
 
 namespace ovrilla {
@@ -35,7 +35,7 @@ ColorMultipliers GM::multipliers(const rt::DisplayObject& obj) {
 uint32_t GM::parseTint(const std::string& text) {
   std::string t = text;
   if (!t.empty() && t[0] == '#') t = "0x" + t.substr(1);
-  double d = textToReal(t);
+  double d = consent::textToReal(t);
   if (std::isnan(d) || d < 0 || d > 4294967295.0) return 0;
   return static_cast<uint32_t>(d);
 }

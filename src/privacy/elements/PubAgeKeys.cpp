@@ -1,7 +1,7 @@
 #include "privacy/elements/PubAgeKeys.h"
 
 #include "privacy/elements/ElementArt.h"
-#include "privacy/script/ScriptValues.h"
+#include "privacy/ConsentConversions.h"
 #include "runtime/display/Event.h"
 
 namespace ovrilla {
@@ -41,7 +41,7 @@ void PubAgeKeys::setUp() {
 }
 
 void PubAgeKeys::changed() {
-  yearUser = typed_.empty() ? 0 : scriptInt(rt::Value(typed_));
+  yearUser = typed_.empty() ? 0 : consent::toInt(rt::Value(typed_));
   if (auto* tf = fieldOf(mc.get(), "txt_age")) {
     tf->setText(display());
     tf->setTextColor(TYPED_COLOR);
@@ -64,11 +64,11 @@ std::optional<rt::Value> PubAgeKeys::readProperty(const std::string& n) {
 
 bool PubAgeKeys::writeProperty(const std::string& n, const rt::Value& v) {
   if (n == "correctValue") {
-    correctValue = scriptInt(v);
+    correctValue = consent::toInt(v);
   } else if (n == "yearUser") {
-    yearUser = scriptInt(v);
+    yearUser = consent::toInt(v);
   } else if (n == "ageAdult") {
-    ageAdult = scriptInt(v);
+    ageAdult = consent::toInt(v);
     changed();
   } else {
     return PubEf::writeProperty(n, v);

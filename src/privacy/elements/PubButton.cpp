@@ -1,6 +1,6 @@
 #include "privacy/elements/PubButton.h"
 
-#include "privacy/script/ScriptValues.h"
+#include "privacy/ConsentConversions.h"
 
 namespace ovrilla {
 
@@ -39,15 +39,15 @@ std::optional<rt::Value> PubButton::readProperty(const std::string& n) {
 
 bool PubButton::writeProperty(const std::string& n, const rt::Value& v) {
   if (n == "text") {
-    if (txt) txt->setText(scriptText(v));
+    if (txt) txt->setText(consent::toText(v));
   } else if (n == "textSize") {
-    if (txt && bg && bg->bmp) setTextSize(scriptInt(v));
+    if (txt && bg && bg->bmp) setTextSize(consent::toInt(v));
   } else if (n == "textColor") {
     if (txt) txt->writeProperty("color", v);
   } else if (n == "color") {
     if (bg) bg->writeProperty("color", v);
   } else if (n == "adt") {
-    adt = scriptInt(v);
+    adt = consent::toInt(v);
   } else {
     return PubEf::writeProperty(n, v);
   }

@@ -1,7 +1,7 @@
 #include "privacy/elements/PubParentsTask.h"
 
 #include "privacy/elements/ElementArt.h"
-#include "privacy/script/ScriptValues.h"
+#include "privacy/ConsentConversions.h"
 #include "runtime/display/Event.h"
 
 namespace ovrilla {
@@ -77,7 +77,7 @@ void PubParentsTask::onPressed(rt::Event& e) {
 }
 
 void PubParentsTask::answer(const std::string& label) {
-  if (scriptInt(rt::Value(label)) == result && !label.empty()) {
+  if (consent::toInt(rt::Value(label)) == result && !label.empty()) {
     state = 1;
     return;
   }
@@ -101,11 +101,11 @@ std::optional<rt::Value> PubParentsTask::readProperty(const std::string& n) {
 }
 
 bool PubParentsTask::writeProperty(const std::string& n, const rt::Value& v) {
-  if (n == "state") state = scriptInt(v);
-  else if (n == "result") result = scriptInt(v);
-  else if (n == "errorK") errorK = scriptInt(v);
-  else if (n == "errorMax") errorMax = scriptInt(v);
-  else if (n == "version") setVersion(scriptInt(v));
+  if (n == "state") state = consent::toInt(v);
+  else if (n == "result") result = consent::toInt(v);
+  else if (n == "errorK") errorK = consent::toInt(v);
+  else if (n == "errorMax") errorMax = consent::toInt(v);
+  else if (n == "version") setVersion(consent::toInt(v));
   else return PubEf::writeProperty(n, v);
   return true;
 }

@@ -2,7 +2,7 @@
 
 #include "privacy/elements/GM.h"
 #include "privacy/elements/PubPicBase.h"
-#include "privacy/script/ScriptValues.h"
+#include "privacy/ConsentConversions.h"
 #include "runtime/core/Log.h"
 #include "runtime/net/PictureLoader.h"
 
@@ -74,11 +74,11 @@ std::optional<rt::Value> PubPicture::readProperty(const std::string& n) {
 }
 
 bool PubPicture::writeProperty(const std::string& n, const rt::Value& v) {
-  if (n == "defPic") setPicture(scriptText(v));
-  else if (n == "width") setPictureWidth(scriptReal(v));
-  else if (n == "height") setPictureHeight(scriptReal(v));
-  else if (n == "color") GM::setColorHex(*this, GM::parseTint(scriptText(v)));
-  else if (n == "scale") setScale(scriptReal(v));
+  if (n == "defPic") setPicture(consent::toText(v));
+  else if (n == "width") setPictureWidth(consent::toReal(v));
+  else if (n == "height") setPictureHeight(consent::toReal(v));
+  else if (n == "color") GM::setColorHex(*this, GM::parseTint(consent::toText(v)));
+  else if (n == "scale") setScale(consent::toReal(v));
   else return PubEf::writeProperty(n, v);
   return true;
 }

@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "privacy/elements/ElementArt.h"
-#include "privacy/script/ScriptValues.h"
+#include "privacy/ConsentConversions.h"
 #include "runtime/display/Event.h"
 #include "runtime/display/Stage.h"
 
@@ -113,9 +113,9 @@ std::optional<rt::Value> PubScroll::readProperty(const std::string& n) {
 }
 
 bool PubScroll::writeProperty(const std::string& n, const rt::Value& v) {
-  if (n == "yearMoved") yearMoved = scriptBool(v);
-  else if (n == "yearUser") yearUser = scriptInt(v);
-  else if (n == "ageAdult") setAgeAdult(scriptInt(v));
+  if (n == "yearMoved") yearMoved = consent::toBool(v);
+  else if (n == "yearUser") yearUser = consent::toInt(v);
+  else if (n == "ageAdult") setAgeAdult(consent::toInt(v));
   else return PubEf::writeProperty(n, v);
   return true;
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "privacy/elements/PubButton.h"
-#include "privacy/script/ScriptValues.h"
+#include "privacy/ConsentConversions.h"
 
 namespace ovrilla {
 namespace {
@@ -18,7 +18,7 @@ size_t chars(const std::string& s) {
 }
 
 std::optional<uint32_t> colorNumber(const std::string& text) {
-  double d = textToReal(text);
+  double d = consent::textToReal(text);
   if (std::isnan(d) || d < 0 || d > 0xFFFFFF) return std::nullopt;
   return static_cast<uint32_t>(d);
 }
@@ -45,7 +45,7 @@ std::optional<TextLink> findTextLink(const std::string& t) {
   if (size_t at = t.find("textSize="); at != std::string::npos) {
     size_t b = at + 9, e = b;
     while (e < t.size() && (std::isdigit(static_cast<unsigned char>(t[e])) || t[e] == '.')) ++e;
-    if (e > b) link.size = scriptInt(rt::Value(t.substr(b, e - b)));
+    if (e > b) link.size = consent::toInt(rt::Value(t.substr(b, e - b)));
   }
   if (size_t at = t.find("onPress=["); at != std::string::npos) {
     size_t b = at + 9;
@@ -138,7 +138,7 @@ void PubText::placeLinkButton(const TextLink& link) {
 
 std::optional<rt::Value> PubText::readProperty(const std::string& n) {
   if (n == "textSize") return rt::Value(static_cast<int>(fullBase().size.value_or(0)));
-  if (n == "color") return baseFormat.color ? rt::Value(realToText(*baseFormat.color)) : rt::Value();
+  if (n == "color") return baseFormat.color ? rt::Value(consent::realToText(*baseFormat.color)) : rt::Value();
   if (n == "textColor") return rt::Value(static_cast<int64_t>(tf ? tf->textColor() : 0));
   if (n == "width") return rt::Value(tf ? tf->width() : 0.0);
   if (n == "height") return rt::Value(tf ? tf->height() : 0.0);
@@ -149,26 +149,26 @@ std::optional<rt::Value> PubText::readProperty(const std::string& n) {
 
 bool PubText::writeProperty(const std::string& n, const rt::Value& v) {
   if (n == "text") {
-    setText(scriptText(v));
+    setText(consent::toText(v));
   } else if (n == "textSize") {
-    setTextSize(scriptInt(v));
+    setTextSize(consent::toInt(v));
   } else if (n == "font") {
-    baseFormat.font = scriptText(v);
+    baseFormat.font = consent::toText(v);
     applyBase();
   } else if (n == "align") {
-    baseFormat.align = rt::parseTextAlign(scriptText(v));
+    baseFormat.align = rt::parseTextAlign(consent::toText(v));
     applyBase();
   } else if (n == "color") {
     // A number in text form; the "#" form is no number here and gives black.
-    double d = scriptReal(v);
+    double d = consent::toReal(v);
     baseFormat.color = std::isnan(d) || d < 0 ? 0u : static_cast<uint32_t>(static_cast<int64_t>(d) & 0xFFFFFF);
     applyBase();
   } else if (n == "textColor") {
-    if (tf) tf->setTextColor(static_cast<uint32_t>(scriptInt(v)) & 0xFFFFFF);
+    if (tf) tf->setTextColor(static_cast<uint32_t>(consent::toInt(v)) & 0xFFFFFF);
   } else if (n == "width") {
-    if (tf) tf->setWidth(scriptReal(v));
+    if (tf) tf->setWidth(consent::toReal(v));
   } else if (n == "height") {
-    if (tf) tf->setHeight(scriptReal(v));
+    if (tf) tf->setHeight(consent::toReal(v));
   } else {
     return PubEf::writeProperty(n, v);
   }

@@ -2,7 +2,7 @@
 
 #include "privacy/elements/GM.h"
 #include "privacy/elements/PubPicBase.h"
-#include "privacy/script/ScriptValues.h"
+#include "privacy/ConsentConversions.h"
 
 namespace ovrilla {
 
@@ -32,17 +32,17 @@ std::optional<rt::Value> PubVector::readProperty(const std::string& n) {
 
 bool PubVector::writeProperty(const std::string& n, const rt::Value& v) {
   if (n == "defPic") {
-    setArt(scriptText(v));
+    setArt(consent::toText(v));
   } else if (n == "width") {
-    width_ = scriptReal(v);
+    width_ = consent::toReal(v);
     applySize();
   } else if (n == "height") {
-    height_ = scriptReal(v);
+    height_ = consent::toReal(v);
     applySize();
   } else if (n == "color") {
-    GM::setColorHex(*this, GM::parseTint(scriptText(v)));
+    GM::setColorHex(*this, GM::parseTint(consent::toText(v)));
   } else if (n == "scale") {
-    setScale(scriptReal(v));
+    setScale(consent::toReal(v));
   } else {
     return PubEf::writeProperty(n, v);
   }

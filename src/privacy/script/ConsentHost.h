@@ -43,7 +43,7 @@ class ConsentHost {
   // The popups ended with goto=game.
   virtual void formsClosed() = 0;
   // Factor on the popup container's vertical scale.
-  virtual double popupSize() const = 0;
+  virtual double popupScale() const = 0;
 };
 
 }  // namespace ovrilla

@@ -4,7 +4,7 @@
 
 #include "privacy/script/PropertyPath.h"
 #include "privacy/script/ScriptError.h"
-#include "privacy/script/ScriptValues.h"
+#include "privacy/ConsentConversions.h"
 #include "runtime/core/Guard.h"
 #include "runtime/core/Log.h"
 #include "runtime/display/Event.h"
@@ -95,7 +95,7 @@ void CtrlEU::screenSizeStretch() {
   rt::Stage* s = stage();
   if (!s || s->fullScreenHeight == 0) return;
   double r = static_cast<double>(s->fullScreenWidth) / s->fullScreenHeight;
-  curPopUp->setScaleY(curPopUp->scaleY() * host_.popupSize());
+  curPopUp->setScaleY(curPopUp->scaleY() * host_.popupScale());
   curPopUp->setScaleX(curPopUp->scaleY() * aspectStageWH / r);
   curPopUp->setX(curPopUp->x() * curPopUp->scaleX());
 }
@@ -302,11 +302,11 @@ void CtrlEU::doResult(const std::string& c) {
     return;
   }
   if (left == "tr") {
-    rt::log("\t" + right + " = " + scriptText(toValue(right)));
+    rt::log("\t" + right + " = " + consent::toText(toValue(right)));
     return;
   }
   if (left == "btnMainConsent") {
-    double scale = scriptReal(toValue(right));
+    double scale = consent::toReal(toValue(right));
     btnMainConsent->setScaleX(scale);
     host_.setValueRaw("int_btn_consent", rt::Value(scale));
     return;
@@ -333,9 +333,9 @@ bool CtrlEU::checkCondition(const std::string& k) {
     rt::Value b = toValue(firstWord(k.substr(at + o.size())));
     if (a.isNone()) a = rt::Value("null");
     if (b.isNone()) b = rt::Value("null");
-    if (o == "==") return scriptText(a) == scriptText(b);
-    if (o == "!=") return scriptText(a) != scriptText(b);
-    double x = scriptReal(a), y = scriptReal(b);
+    if (o == "==") return consent::toText(a) == consent::toText(b);
+    if (o == "!=") return consent::toText(a) != consent::toText(b);
+    double x = consent::toReal(a), y = consent::toReal(b);
     if (o == ">=") return x >= y;
     if (o == "<=") return x <= y;
     if (o == ">") return x > y;
@@ -347,7 +347,7 @@ bool CtrlEU::checkCondition(const std::string& k) {
 rt::Value CtrlEU::toValue(const std::string& w) {
   if (w == "true") return true;
   if (w == "false") return false;
-  if (!w.empty() && (w[0] == '.' || std::isdigit(static_cast<unsigned char>(w[0])))) return textToReal(w);
+  if (!w.empty() && (w[0] == '.' || std::isdigit(static_cast<unsigned char>(w[0])))) return consent::textToReal(w);
   if (startsWith(w, "str_")) return w.substr(4);
   if (startsWith(w, "cmd_")) return w.substr(4) + ";";
   size_t dot = w.find('.');
@@ -362,7 +362,7 @@ rt::Value CtrlEU::toValue(const std::string& w) {
 rt::Value CtrlEU::getVal(const std::string& n) {
   if (!host_.hasValue(n)) return {};
   rt::Value v = host_.getValue(n);
-  if (scriptText(v) == "null") {
+  if (consent::toText(v) == "null") {
     rt::log("\t[GET NULL]: 1111111");
     return {};
   }
@@ -370,7 +370,7 @@ rt::Value CtrlEU::getVal(const std::string& n) {
 }
 
 void CtrlEU::setVal(const std::string& n, const rt::Value& v) {
-  if (scriptText(v) == "null") {
+  if (consent::toText(v) == "null") {
     rt::log("\t[SET NULL]: 2222222");
     host_.setValue(n, {});
     return;
@@ -390,7 +390,7 @@ std::optional<rt::Value> CtrlEU::readProperty(const std::string& n) {
 
 bool CtrlEU::writeProperty(const std::string& n, const rt::Value& v) {
   if (n != "aspectStageWH") return false;
-  aspectStageWH = scriptReal(v);
+  aspectStageWH = consent::toReal(v);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "privacy/script/MemoryConsentHost.h"
 
-#include "privacy/script/ScriptValues.h"
+#include "privacy/ConsentConversions.h"
+#include "privacy/GlobalValues.h"
 
 namespace ovrilla {
 
@@ -8,16 +9,11 @@ bool MemoryConsentHost::hasValue(const std::string& name) const { return values.
 
 rt::Value MemoryConsentHost::getValue(const std::string& name) const {
   auto it = values.find(name);
-  if (it == values.end() || it->second.isNone()) return {};
-  ValueType t = typeOfName(name);
-  if (t == ValueType::Untyped && scriptText(it->second) == "null") return {};
-  return convertTo(t, it->second);
+  return it == values.end() ? rt::Value() : GlobalValues::forReading(name, it->second);
 }
 
 void MemoryConsentHost::setValue(const std::string& name, const rt::Value& v) {
-  ValueType t = typeOfName(name);
-  if (t == ValueType::Untyped) return;
-  values[name] = scriptText(v) == "null" ? rt::Value() : convertTo(t, v);
+  if (auto kept = GlobalValues::forStoring(name, v)) values[name] = *kept;
 }
 
 void MemoryConsentHost::setValueRaw(const std::string& name, const rt::Value& v) { values[name] = v; }
@@ -26,7 +22,7 @@ std::string MemoryConsentHost::describeValues() const {
   std::string out;
   for (const auto& [k, v] : values) {
     if (!out.empty()) out += ", ";
-    out += k + "=" + scriptText(v);
+    out += k + "=" + consent::toText(v);
   }
   return out;
 }

@@ -35,7 +35,7 @@ class MemoryConsentHost : public ConsentHost {
   void reportValues(bool) override { ++reports; }
   void showPrivacy(rt::Container&) override { ++privacyShown; }
   void formsClosed() override { ++closed; }
-  double popupSize() const override { return popupFactor; }
+  double popupScale() const override { return popupFactor; }
 };
 
 }  // namespace ovrilla

@@ -1,7 +1,7 @@
 #include "privacy/script/PopupElement.h"
 
 #include "privacy/script/CtrlEU.h"
-#include "privacy/script/ScriptValues.h"
+#include "privacy/ConsentConversions.h"
 #include "runtime/display/Event.h"
 
 namespace ovrilla {
@@ -47,8 +47,8 @@ std::optional<rt::Value> PopupElement::readProperty(const std::string& n) {
 }
 
 bool PopupElement::writeProperty(const std::string& n, const rt::Value& v) {
-  if (isStageReal(n)) return rt::DisplayObject::setProperty(n, rt::Value(scriptReal(v)));
-  if (n == "visible") return rt::DisplayObject::setProperty(n, rt::Value(scriptBool(v)));
+  if (isStageReal(n)) return rt::DisplayObject::setProperty(n, rt::Value(consent::toReal(v)));
+  if (n == "visible") return rt::DisplayObject::setProperty(n, rt::Value(consent::toBool(v)));
   return false;
 }
 
@@ -68,13 +68,13 @@ std::optional<rt::Value> PopupEfElement::readProperty(const std::string& n) {
 
 bool PopupEfElement::writeProperty(const std::string& n, const rt::Value& v) {
   if (n == "clicked") {
-    clicked = scriptBool(v);
+    clicked = consent::toBool(v);
   } else if (n == "onStart") {
-    if (CtrlEU::INS) CtrlEU::INS->parseCmdList(scriptText(v));
+    if (CtrlEU::INS) CtrlEU::INS->parseCmdList(consent::toText(v));
   } else if (n == "onPress") {
-    onPress = scriptText(v);
+    onPress = consent::toText(v);
   } else if (n == "onEf") {
-    onEf = scriptText(v);
+    onEf = consent::toText(v);
   } else {
     return PopupElement::writeProperty(n, v);
   }

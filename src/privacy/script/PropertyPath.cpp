@@ -4,7 +4,7 @@
 
 #include "privacy/script/PopupElement.h"
 #include "privacy/script/ScriptError.h"
-#include "privacy/script/ScriptValues.h"
+#include "privacy/ConsentConversions.h"
 #include "runtime/display/MovieClip.h"
 
 namespace ovrilla {
@@ -27,20 +27,20 @@ void writeOne(rt::Object& o, const std::string& name, const rt::Value& v) {
   // A plain object: convert to the type the property holds now.
   rt::Value cur = o.getProperty(name);
   rt::Value conv = v;
-  if (cur.isBool()) conv = scriptBool(v);
-  else if (cur.isReal()) conv = scriptReal(v);
-  else if (cur.isInt()) conv = static_cast<int>(scriptInt(v));
-  else if (cur.isText()) conv = scriptText(v);
+  if (cur.isBool()) conv = consent::toBool(v);
+  else if (cur.isReal()) conv = consent::toReal(v);
+  else if (cur.isInt()) conv = static_cast<int>(consent::toInt(v));
+  else if (cur.isText()) conv = consent::toText(v);
   if (!o.setProperty(name, conv)) throw ScriptError("no property '" + name + "' to write");
 }
 
 void goToFrame(rt::MovieClip& clip, const rt::Value& v, bool play) {
   if (v.isNumber() || v.isBool()) {
-    int f = scriptInt(v);
+    int f = consent::toInt(v);
     play ? clip.gotoAndPlay(f) : clip.gotoAndStop(f);
     return;
   }
-  std::string label = scriptText(v);
+  std::string label = consent::toText(v);
   play ? clip.gotoAndPlay(label) : clip.gotoAndStop(label);
 }
 

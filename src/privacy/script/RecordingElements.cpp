@@ -1,6 +1,6 @@
 #include "privacy/script/RecordingElements.h"
 
-#include "privacy/script/ScriptValues.h"
+#include "privacy/ConsentConversions.h"
 
 namespace ovrilla {
 
@@ -32,7 +32,7 @@ bool RecordingElement::writeProperty(const std::string& n, const rt::Value& v) {
       done = true;
     }
   if (!done) done = PopupEfElement::writeProperty(n, v);
-  if (done) writes.emplace_back(n, scriptText(v));
+  if (done) writes.emplace_back(n, consent::toText(v));
   return done;
 }
 

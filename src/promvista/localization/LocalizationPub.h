@@ -10,6 +10,8 @@ namespace ovrilla {
 class LocalizationPub : public LanguageEngine {
  public:
   static constexpr std::string_view LOG_LINE = "[LocalizationPub v1.73]";
+  // The promotion screens take their fields off the re-placing list when they close.
+  using TextPlacement::removeTextFieldFromRedrawList;
 
   // The picker settings are taken for the same shape as the game's engine and
   // ignored: this engine has no picker.

@@ -92,7 +92,13 @@ int launch(int argc, char** argv, const GameSetup& game) {
     stopServices();
     return kExitArtBroken;
   }
-  if (game.beforeRoot) game.beforeRoot(app, *opts);
+  try {
+    if (game.beforeRoot) game.beforeRoot(app, *opts);
+  } catch (const art::ArtError& e) {
+    log(std::string("[art] ") + e.what());
+    stopServices();
+    return kExitArtBroken;
+  }
   std::shared_ptr<DisplayObject> root = SymbolFactory::instance().create(rootName);
   if (!root) {
     log("[art] " + library + " has no symbol " + rootName);

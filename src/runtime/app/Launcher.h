@@ -24,6 +24,7 @@ struct GameSetup {
   std::string art;   // symbol library, relative to the source folder unless absolute
   std::string root;  // root symbol
   // After the art is loaded, before the root is made: clip classes, behaviours.
+  // An art::ArtError thrown here stops the program as broken art does.
   std::function<void(Application&, const LaunchOptions&)> beforeRoot;
   // Binds what the game adds to the autopilot (fakes it owns).
   std::function<void(AutopilotHost&)> bindAutopilot;

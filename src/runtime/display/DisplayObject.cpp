@@ -22,7 +22,10 @@ void DisplayObject::setRotation(double v) {
   scriptedTransform = true;
 }
 void DisplayObject::setAlpha(double v) { alpha_ = std::clamp(v, 0.0, 1.0); scriptedTransform = true; }
-void DisplayObject::setVisible(bool v) { visible_ = v; }
+void DisplayObject::setVisible(bool v) {
+  visible_ = v;
+  scriptedVisibility = true;
+}
 
 void DisplayObject::applyTimelineTransform(double x, double y, double sx, double sy, double rot, double alpha,
                                            bool visible) {
@@ -33,7 +36,7 @@ void DisplayObject::applyTimelineTransform(double x, double y, double sx, double
   scaleY_ = sy;
   rotation_ = rot;
   alpha_ = std::clamp(alpha, 0.0, 1.0);
-  visible_ = visible;
+  if (!scriptedVisibility) visible_ = visible;
 }
 
 void DisplayObject::setFilters(std::vector<ColorMatrix> f) { filters_ = std::move(f); }

@@ -101,6 +101,8 @@ class DisplayObject : public EventDispatcher, public Object {
   int timelineDepth = INT_MAX;
   const void* timelinePlacement = nullptr;
   bool scriptedTransform = false;
+  // Code has shown or hidden the object: the timeline no longer does.
+  bool scriptedVisibility = false;
   // Used by timelines to move a child without taking it over.
   void applyTimelineTransform(double x, double y, double sx, double sy, double rot, double alpha, bool visible);
 

@@ -67,6 +67,7 @@ cairo_filter_t CairoPainter::filterFor(Source& s, const Matrix& m, bool identity
 
 void CairoPainter::paint(const ImagePtr& img, const ColorMatrix* filter, const Matrix& m, double alpha,
                          bool smooth) {
+  if (std::fabs(m.a * m.d - m.b * m.c) < 1e-12) return;  // nothing to see, and cairo would refuse it
   Source* s = source(img, filter);
   if (!s || !s->surface) return;
   // A raster at its own size on whole pixels is a plain copy; anything else

@@ -26,6 +26,8 @@ void Compositor::drawObject(DisplayObject& obj, const Matrix& m) {
 
 void Compositor::drawNode(DisplayObject& o, const Matrix& m, double alpha, const ColorMatrix* filter) {
   if (!o.visible()) return;
+  // A zero scale draws nothing (and a singular matrix would break the painter).
+  if (std::fabs(m.a * m.d - m.b * m.c) < 1e-12) return;
   alpha *= o.alpha();
   if (alpha <= 0.002) return;
   ColorMatrix combined;

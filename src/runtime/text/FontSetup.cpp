@@ -5,6 +5,7 @@
 #include <pango/pangofc-fontmap.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "runtime/core/Log.h"
@@ -149,6 +150,10 @@ PangoContext* FontSetup::context() {
 }
 
 std::string FontSetup::familyList(const std::string& family, const std::string& cjk) {
+  // Asked for on every layout with a handful of distinct faces: keep them.
+  static std::map<std::pair<std::string, std::string>, std::string> made;
+  auto key = std::make_pair(family, cjk);
+  if (auto it = made.find(key); it != made.end()) return it->second;
   std::string first = family;
   // The familiar device font names stand for the plain sans face.
   if (first.empty() || first == "_sans" || first == "_serif" || first == "_typewriter") first = "Noto Sans";
@@ -159,7 +164,8 @@ std::string FontSetup::familyList(const std::string& family, const std::string& 
   std::string list = first;
   for (const char* f : {"Comfortaa", "Noto Sans"})
     if (first != f) list += std::string(",") + f;
-  return list + ",Noto Sans Arabic,Noto Sans Hebrew,Noto Sans Thai,Noto Sans Devanagari," + cjkOrder;
+  list += ",Noto Sans Arabic,Noto Sans Hebrew,Noto Sans Thai,Noto Sans Devanagari," + cjkOrder;
+  return made.emplace(key, list).first->second;
 }
 
 std::vector<std::string> FontSetup::loadedFamilies() {

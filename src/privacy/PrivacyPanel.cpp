@@ -1,0 +1,206 @@
+#include "privacy/PrivacyPanel.h"
+
+#include <algorithm>
+
+#include "privacy/PrivacyText.h"
+#include "runtime/core/Log.h"
+#include "runtime/display/Event.h"
+#include "runtime/display/Shape.h"
+#include "runtime/display/Stage.h"
+#include "runtime/display/SymbolFactory.h"
+#include "runtime/files/Files.h"
+
+namespace ovrilla {
+
+namespace {
+
+constexpr const char* kLog = "[PrivacyPolicy] ";
+constexpr double kFullTextHeight = 15000;
+constexpr double kNoticeHeight = 100;
+
+// The panel from the art library, or one drawn here when the library has no
+// McPolicy (tests, a build without art).
+std::shared_ptr<rt::Container> makePanelArt() {
+  auto& f = rt::SymbolFactory::instance();
+  if (f.library() && f.library()->find("McPolicy"))
+    if (auto c = std::dynamic_pointer_cast<rt::Container>(f.create("McPolicy"))) return c;
+  auto panel = std::make_shared<rt::Container>();
+  panel->name = "McPolicy";
+  auto bg = std::make_shared<rt::Shape>();
+  bg->graphics().beginFill(0xFFFFFF);
+  bg->graphics().drawRoundRect(-600, -370, 1200, 740, 40);
+  bg->graphics().endFill();
+  panel->addChild(bg);
+  auto txt = std::make_shared<rt::TextField>();
+  txt->name = "txt";
+  txt->setX(-540);
+  txt->setY(PrivacyPanel::TEXT_TOP);
+  txt->setWidth(1040);
+  txt->setHeight(680);
+  panel->addChild(txt);
+  // Buttons are containers: a drawing alone is no pointer target.
+  auto thumb = std::make_shared<rt::Container>();
+  thumb->name = "btnScroll";
+  auto thumbFace = std::make_shared<rt::Shape>();
+  thumbFace->graphics().beginFill(0xFF9715);
+  thumbFace->graphics().drawRoundRect(-15, -40, 30, 80, 30);
+  thumbFace->graphics().endFill();
+  thumb->addChild(thumbFace);
+  thumb->setX(545);
+  thumb->setY(PrivacyPanel::THUMB_TOP);
+  panel->addChild(thumb);
+  auto close = std::make_shared<rt::Container>();
+  close->name = "btnClose";
+  auto closeFace = std::make_shared<rt::Shape>();
+  closeFace->graphics().beginFill(0xE04040);
+  closeFace->graphics().drawCircle(0, 0, 40);
+  closeFace->graphics().endFill();
+  close->addChild(closeFace);
+  close->setPosition(560, -330);
+  panel->addChild(close);
+  return panel;
+}
+
+bool within(const rt::DisplayObject* target, const rt::DisplayObject* ancestor) {
+  for (auto* o = target; o; o = o->parent())
+    if (o == ancestor) return true;
+  return false;
+}
+
+}  // namespace
+
+size_t utf8Length(const std::string& text) {
+  size_t n = 0;
+  for (unsigned char c : text)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+PrivacyPanel::PrivacyPanel() : view_(makePanelArt()) {
+  txt_ = view_->child<rt::TextField>("txt");
+  if (!txt_) {
+    // Art without a text field still shows something.
+    rt::log(std::string(kLog) + "privacy panel art has no text field 'txt'; one is added");
+    txt_ = std::make_shared<rt::TextField>();
+    txt_->name = "txt";
+    txt_->setY(TEXT_TOP);
+    view_->addChild(txt_);
+  }
+  txt_->setMultiline(true);
+  txt_->setWordWrap(true);
+  txt_->selectable = false;
+  btnScroll_ = view_->getChildByName("btnScroll");
+  btnClose_ = view_->getChildByName("btnClose");
+  // The text scrolls no higher than where the art lays the field out.
+  upper_ = txt_->y();
+}
+
+PrivacyPanel::~PrivacyPanel() { hide(); }
+
+bool PrivacyPanel::showsNotice() const { return txt_->text() == TXT_PLEASE_CONNECT; }
+
+bool PrivacyPanel::showText(const std::optional<std::string>& text, bool clean, const std::string& cacheFile) {
+  if (!text || utf8Length(*text) < MIN_TEXT_LEN) {
+    txt_->setHeight(kNoticeHeight);
+    rt::TextFormat f = txt_->defaultTextFormat();
+    f.size = NOTICE_SIZE;
+    txt_->setDefaultTextFormat(f);
+    txt_->setText(TXT_PLEASE_CONNECT);
+    txt_->setY(lower_);
+    followThumb();
+    return false;
+  }
+  txt_->setY(TEXT_TOP);
+  followThumb();
+  txt_->setHeight(kFullTextHeight);
+  std::string html = clean ? cleanPrivacyText(*text) : *text;
+  txt_->setHtmlText(styleLinks(html, LINK_COLOR));
+  if (!cacheFile.empty() && !rt::files::writeTextRecord(cacheFile, txt_->htmlText()))
+    rt::log(std::string(kLog) + "privacy text not cached; it is fetched again next start");
+  double h = txt_->textHeight() + 100;
+  txt_->setHeight(h);
+  lower_ = TEXT_AREA_END - h;
+  return true;
+}
+
+void PrivacyPanel::followThumb() {
+  if (!btnScroll_) return;
+  double span = lower_ - upper_;
+  double y = span == 0 ? THUMB_TOP : THUMB_TOP + THUMB_TRAVEL * (txt_->y() - upper_) / span;
+  btnScroll_->setY(y);
+}
+
+void PrivacyPanel::scrollBy(double dy) {
+  double lo = std::min(lower_, upper_), hi = std::max(lower_, upper_);
+  txt_->setY(std::clamp(txt_->y() + dy, lo, hi));
+  followThumb();
+}
+
+bool PrivacyPanel::shown() const { return view_->stage() != nullptr; }
+
+void PrivacyPanel::show(rt::DisplayObject& over) {
+  rt::Stage* stage = over.stage();
+  if (!stage) {
+    rt::log(std::string(kLog) + "privacy panel asked for off the stage; not shown");
+    return;
+  }
+  if (!listening_) listen();
+  if (!upStage_.lock()) {
+    upStage_ = stage->self();
+    stage->addEventListener(rt::events::MOUSE_UP, onUp_);
+  }
+  stage->addChild(view_);
+  view_->setPosition(stage->stageWidth() / 2.0, stage->stageHeight() / 2.0);
+  double s = stage->stageHeight() / 768.0;
+  view_->setScaleX(s);
+  view_->setScaleY(s);
+}
+
+void PrivacyPanel::listen() {
+  listening_ = true;
+  onTick_ = view_->on(rt::events::ENTER_FRAME, [this](rt::Event&) { tick(); });
+  onDown_ = view_->on(rt::events::MOUSE_DOWN, [this](rt::Event& e) { pointerDown(e); });
+  onUp_ = rt::listen([this](rt::Event&) { dragging_ = false; });
+}
+
+void PrivacyPanel::stopListening() {
+  if (!listening_) return;
+  listening_ = false;
+  view_->removeEventListener(rt::events::ENTER_FRAME, onTick_);
+  view_->removeEventListener(rt::events::MOUSE_DOWN, onDown_);
+  if (auto s = upStage_.lock()) s->removeEventListener(rt::events::MOUSE_UP, onUp_);
+  upStage_.reset();
+  dragging_ = false;
+}
+
+void PrivacyPanel::disposeScrolling() { stopListening(); }
+
+void PrivacyPanel::hide() {
+  if (!shown()) return;
+  stopListening();
+  view_->removeFromParent();
+}
+
+void PrivacyPanel::pointerDown(rt::Event& e) {
+  e.stopPropagation();
+  rt::Stage* stage = view_->stage();
+  if (auto* m = dynamic_cast<rt::MouseEvent*>(&e)) lastY_ = m->stageY;
+  else if (stage) lastY_ = stage->mouseY();
+  auto* target = dynamic_cast<rt::DisplayObject*>(e.target());
+  if (btnClose_ && within(target, btnClose_.get())) {
+    hide();
+    return;
+  }
+  dragging_ = true;
+}
+
+void PrivacyPanel::tick() {
+  if (!dragging_) return;
+  rt::Stage* stage = view_->stage();
+  if (!stage) return;
+  double y = stage->mouseY();
+  scrollBy(y - lastY_);
+  lastY_ = y;
+}
+
+}  // namespace ovrilla

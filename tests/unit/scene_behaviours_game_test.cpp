@@ -1,0 +1,156 @@
+// The behaviours on the game's own root and art, headless in virtual time:
+// the sounds go through the root's effect functions into the sound log, the
+// idle cursor ends the beep loop.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "runtime/app/Application.h"
+#include "runtime/app/ArtSetup.h"
+#include "runtime/app/NativeApp.h"
+#include "runtime/core/Log.h"
+#include "runtime/display/MovieClip.h"
+#include "runtime/display/SymbolFactory.h"
+#include "runtime/platform/Folders.h"
+#include "runtime/sound/SoundLog.h"
+#include "runtime/sound/SoundSystem.h"
+#include "runtime/storage/LocalStore.h"
+#include "scenes/behaviours/ClipBehaviours.h"
+#include "shell/GameRoot.h"
+#include "shell/boot/BootUp.h"
+#include "shell/leave/LeaveUi.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ovrilla::GameRoot;
+
+struct GameBehaviours : ::testing::Test {
+  fs::path dir = fs::temp_directory_path() / ("ovrilla-behaviours-" + std::to_string(::getpid()));
+  std::unique_ptr<rt::Application> app;
+  std::shared_ptr<GameRoot> root;
+
+  void SetUp() override {
+    rt::setLogToStderr(false);
+    rt::platform::setDataDir(dir.string());
+    rt::AppOptions o;
+    o.headless = true;
+    app = std::make_unique<rt::Application>(o);
+    ASSERT_TRUE(app->init());
+    rt::loadArt(std::string(OVRILLA_SOURCE_DIR) + "/assets/art/library.sym");
+    GameRoot::registerClass();
+    ovrilla::LeaveUi::registerSymbol();
+    ASSERT_TRUE(ovrilla::installClipBehaviours());
+    root = std::dynamic_pointer_cast<GameRoot>(rt::SymbolFactory::instance().create(GameRoot::kSymbol));
+    ASSERT_TRUE(root);
+    app->stage().addChild(root);
+    for (int i = 0; i < 400 && root->currentLabel() != "startpage"; ++i) app->tick();
+    ASSERT_EQ(root->currentLabel(), "startpage");
+  }
+
+  void TearDown() override {
+    app->stage().removeChildren();
+    root.reset();
+    rt::MovieClip::setActionHandler(nullptr);
+    ovrilla::ClipBehaviours::instance().reset();
+    ovrilla::BootUp::reset();
+    rt::SymbolFactory::instance().reset();
+    rt::NativeApp::instance().resetForTests();
+    rt::setSoundSystem(nullptr);
+    rt::LocalStore::resetShared();
+    app.reset();
+    fs::remove_all(dir);
+    rt::setLogToStderr(true);
+  }
+
+  int played(const std::string& asset) const {
+    int n = 0;
+    for (const auto& e : rt::sound().soundLog().entries()) n += e.asset == asset;
+    return n;
+  }
+  std::shared_ptr<rt::MovieClip> place(const std::string& symbol) {
+    auto& f = rt::SymbolFactory::instance();
+    auto c = std::dynamic_pointer_cast<rt::MovieClip>(f.create(f.library(), symbol, false));
+    root->addChild(c);
+    c->build();
+    return c;
+  }
+};
+
+TEST_F(GameBehaviours, BubbleSentBackToAFramePlaysItsSoundAgain) {
+  const int before = played("bubble");
+  auto bubble = place("Mccss_472");
+  ASSERT_TRUE(bubble);
+  EXPECT_EQ(played("bubble") - before, 1);  // frame 1, as it is made
+  struct Go {
+    int frame;
+    int sounds;
+  };
+  // Frame 8 is the one request without a pop-in sound.
+  const Go gos[] = {{3, 1}, {8, 0}, {3, 1}, {3, 1}, {10, 1}, {1, 1}};
+  for (const Go& g : gos) {
+    const int was = played("bubble");
+    bubble->gotoAndStop(g.frame);
+    EXPECT_EQ(played("bubble") - was, g.sounds) << "to frame " << g.frame;
+  }
+}
+
+TEST_F(GameBehaviours, IdleCursorEndsTheBeepLoopEveryTime) {
+  auto cursor = root->child<rt::MovieClip>("dragMc");
+  ASSERT_TRUE(cursor);
+  for (int round = 0; round < 2; ++round) {
+    root->effect("beepsound");
+    ASSERT_TRUE(rt::sound().soundLog().isPlaying("beep"));
+    cursor->gotoAndStop(13);
+    EXPECT_TRUE(rt::sound().soundLog().isPlaying("beep")) << "the stroke hand keeps it";
+    cursor->gotoAndStop(1);
+    EXPECT_FALSE(rt::sound().soundLog().isPlaying("beep")) << "round " << round;
+  }
+  // With nothing playing the idle frame stops an idle channel quietly.
+  cursor->gotoAndStop(1);
+  EXPECT_FALSE(rt::sound().soundLog().isPlaying("beep"));
+}
+
+TEST_F(GameBehaviours, PanelItemsArmThemselvesAndGrowUnderThePointer) {
+  auto panel = place("Mc1ssdd_813");
+  ASSERT_TRUE(panel);
+  for (int i = 1; i <= 9; ++i) {
+    auto item = panel->child<rt::MovieClip>("VV" + std::to_string(i));
+    ASSERT_TRUE(item) << i;
+    EXPECT_TRUE(item->buttonMode) << i;
+    EXPECT_FALSE(item->mouseChildren) << i;
+  }
+  auto item = panel->getChildByName("VV3");
+  const int rolls = played("btn");
+  rt::MouseEvent over(rt::events::ROLL_OVER, false, 0, 0);
+  item->dispatchEvent(over);
+  EXPECT_EQ(root->overMc, item.get());
+  EXPECT_GT(item->scaleX(), 1.0);
+  EXPECT_EQ(played("btn") - rolls, 1);
+}
+
+TEST_F(GameBehaviours, SeasoningSoundsOnlyOnItsScreenExceptTheEating) {
+  auto seasoning = place("Group1copy2_108");
+  ASSERT_TRUE(seasoning);
+  struct Case {
+    const char* screen;
+    int frame;
+    const char* asset;
+    int plays;
+  };
+  const Case cases[] = {
+      {"startpage", 71, "egg", 0}, {"startpage", 15, "teapour", 0}, {"startpage", 234, "eat", 1},
+      {"page1", 71, "egg", 1},     {"page1", 15, "teapour", 1},     {"page1", 265, "eat", 1},
+  };
+  for (const Case& c : cases) {
+    if (root->currentLabel() != c.screen) root->gotoAndStop(c.screen);
+    if (!seasoning->parent()) root->addChild(seasoning);
+    const int before = played(c.asset);
+    seasoning->gotoAndStop(c.frame);
+    EXPECT_EQ(played(c.asset) - before, c.plays) << c.screen << " frame " << c.frame;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// GameRoot on the game's own art, headless in virtual time, with an ad
+// controller that counts its interstitial requests: the play button and the
+// replay gate ask for one, go on once when it is dismissed or fails, and the
+// gate asks only on its even arrivals.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "runtime/app/Application.h"
+#include "runtime/app/ArtSetup.h"
+#include "runtime/app/NativeApp.h"
+#include "runtime/core/Log.h"
+#include "runtime/display/Event.h"
+#include "runtime/display/SymbolFactory.h"
+#include "runtime/platform/Folders.h"
+#include "runtime/sound/SoundSystem.h"
+#include "runtime/storage/LocalStore.h"
+#include "shell/GameRoot.h"
+#include "shell/boot/BootUp.h"
+#include "shell/leave/LeaveUi.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ovrilla::GameRoot;
+
+// An ad controller as the root reaches it: supported, answering each
+// interstitial request with the event the test chooses, a frame later.
+struct FakeAds : rt::Object, rt::EventDispatcher {
+  int requests = 0;
+  std::string answer = "FAILED_LOAD";
+  FakeAds() {
+    defineMethod("isSupported", [](const rt::Args&) { return rt::Value(true); });
+    defineMethod("setVisibility", [](const rt::Args&) { return rt::Value(); });
+    defineMethod("showInterstitialAd", [this](const rt::Args&) {
+      ++requests;
+      rt::Loop::current().setTimeout(100, [this] {
+        rt::Event e(answer);
+        dispatchEvent(e);
+      });
+      return rt::Value();
+    });
+  }
+};
+
+struct Shell : ::testing::Test {
+  fs::path dir = fs::temp_directory_path() / ("ovrilla-shell-" + std::to_string(::getpid()));
+  std::unique_ptr<rt::Application> app;
+  std::shared_ptr<GameRoot> root;
+  std::shared_ptr<FakeAds> ads = std::make_shared<FakeAds>();
+
+  void SetUp() override {
+    rt::setLogToStderr(false);
+    rt::platform::setDataDir(dir.string());
+    rt::AppOptions o;
+    o.headless = true;
+    app = std::make_unique<rt::Application>(o);
+    ASSERT_TRUE(app->init());
+    rt::loadArt(std::string(OVRILLA_SOURCE_DIR) + "/assets/art/library.sym");
+    GameRoot::registerClass();
+    ovrilla::LeaveUi::registerSymbol();
+    root = std::dynamic_pointer_cast<GameRoot>(rt::SymbolFactory::instance().create(GameRoot::kSymbol));
+    ASSERT_TRUE(root);
+    app->stage().addChild(root);
+    ASSERT_TRUE(runUntil("startpage", 400));
+    root->adMob = ads;
+  }
+
+  void TearDown() override {
+    app->stage().removeChildren();
+    root.reset();
+    ovrilla::BootUp::reset();
+    rt::SymbolFactory::instance().reset();
+    rt::NativeApp::instance().resetForTests();
+    rt::setSoundSystem(nullptr);
+    rt::LocalStore::resetShared();
+    app.reset();
+    fs::remove_all(dir);
+    rt::setLogToStderr(true);
+  }
+
+  bool runUntil(const std::string& label, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      if (root->currentLabel() == label) return true;
+      app->tick();
+    }
+    return root->currentLabel() == label;
+  }
+
+  void click(const std::string& child) {
+    auto c = root->getChildByName(child);
+    ASSERT_TRUE(c) << child;
+    rt::MouseEvent e(rt::events::CLICK, true, 0, 0);
+    c->dispatchEvent(e);
+  }
+};
+
+TEST_F(Shell, PlayButtonWaitsForTheInterstitialAndGoesOnOnce) {
+  for (const char* answer : {"FAILED_LOAD", "SCREEN_DISMISSED"}) {
+    SCOPED_TRACE(answer);
+    ads->answer = answer;
+    root->gotoAndStop("startpage");
+    const int before = ads->requests;
+    click("playbut");
+    EXPECT_EQ(ads->requests, before + 1);
+    EXPECT_EQ(root->preloaderActive.toInt(), 1);
+    EXPECT_EQ(root->currentLabel(), "startpage");  // held until the ad answers
+    ASSERT_TRUE(runUntil("menupage1", 30));
+    EXPECT_EQ(root->preloaderActive.toInt(), 0);
+    // The other event coming late finds nothing to continue.
+    rt::Event late(std::string(answer) == "FAILED_LOAD" ? "SCREEN_DISMISSED" : "FAILED_LOAD");
+    root->gotoAndStop("page2");
+    ads->dispatchEvent(late);
+    EXPECT_EQ(root->currentLabel(), "page2");
+  }
+}
+
+TEST_F(Shell, ReplayGateAsksOnItsEvenArrivals) {
+  const int before = ads->requests;
+  std::vector<int> asked;
+  for (int arrival = 1; arrival <= 4; ++arrival) {
+    const int r = ads->requests;
+    root->gotoAndStop("empty");
+    asked.push_back(ads->requests - r);
+    ASSERT_TRUE(runUntil("menupage1", 30)) << "arrival " << arrival;
+  }
+  EXPECT_EQ(asked, (std::vector<int>{0, 1, 0, 1}));
+  EXPECT_EQ(ads->requests - before, 2);
+  EXPECT_EQ(root->admobAdsCounter, 4);
+}
+
+}  // namespace
