@@ -327,8 +327,9 @@ TEST_F(PrivacyElementsDisplay, PropertiesByName) {
        {"txt", "bg", "defPic", "font"}},
   };
   for (auto& k : kinds) {
+    const PopupElement& shown = *k.el;
     for (const auto& c : k.cases) {
-      SCOPED_TRACE(std::string(typeid(*k.el).name()) + " " + c.path);
+      SCOPED_TRACE(std::string(typeid(shown).name()) + " " + c.path);
       if (c.value) EXPECT_NO_THROW(write(*k.el, c.path, c.value));
       if (c.want) EXPECT_EQ(read(*k.el, c.path), c.want);
       else EXPECT_THROW(read(*k.el, c.path), ScriptError);

@@ -50,8 +50,8 @@ popup_group{
  }
  popup_pick:{
   vec_bg:{ defPic:'VecBgBlue' }
-  agebtns20_pick:{ x:'200', y:'30' }
-  btn_done:{ x:'600', y:'480', onPress:' int_pick=agebtns20_pick.userAge; goto=game; ' }
+  agebtns20_pick:{ x:'100', y:'40', scaleX:'0.95', scaleY:'0.95' }
+  btn_done:{ x:'620', y:'470', onPress:' int_pick=agebtns20_pick.userAge; goto=game; ' }
  }
 })";
 

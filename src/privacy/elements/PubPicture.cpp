@@ -30,17 +30,14 @@ void PubPicture::setPicture(const std::string& pic) {
     showImage(PubPicBase::INS().getPic(pic));
     return;
   }
-  // The weak pointer lets a picture that went away before its answer ignore it.
-  std::weak_ptr<rt::Object> weak = weak_from_this();
+  // The load is closed when the picture goes away, so no answer comes late.
   load_ = rt::net::PictureLoader::instance().fromUrl(
       pic,
-      [this, weak](rt::ImagePtr img) {
-        if (weak.expired()) return;
+      [this](rt::ImagePtr img) {
         load_ = 0;
         showImage(std::move(img));
       },
-      [this, weak, pic](const std::string& why) {
-        if (weak.expired()) return;
+      [this, pic](const std::string& why) {
         load_ = 0;
         rt::log("[PubPicture] cannot load the picture " + pic + ": " + why);
       });
