@@ -1,7 +1,7 @@
 #include "privacy/PrivacyPolicy.h"
 
 #include "privacy/ConsentConversions.h"
-#include "privacy/script/RecordingElements.h"
+#include "privacy/elements/PubElementFactory.h"
 #include "runtime/config/Config.h"
 #include "runtime/core/Guard.h"
 #include "runtime/core/Log.h"
@@ -35,7 +35,7 @@ int frameOf(const rt::DisplayObject* o) {
 
 // The one line to change when the popup element classes come in.
 std::shared_ptr<ElementFactory> PrivacyPolicy::makeElementFactory() {
-  return std::make_shared<RecordingElementFactory>();
+  return std::make_shared<PubElementFactory>();
 }
 
 PrivacyPolicy& PrivacyPolicy::INS() {

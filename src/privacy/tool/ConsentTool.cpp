@@ -7,7 +7,7 @@
 
 #include "privacy/script/CtrlEU.h"
 #include "privacy/script/MemoryConsentHost.h"
-#include "privacy/script/RecordingElements.h"
+#include "privacy/elements/PubElementFactory.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Loop.h"
 #include "runtime/display/Event.h"
@@ -41,7 +41,7 @@ struct LogCapture {
 
 // The element classes the game shows; the interpreter takes any factory.
 ElementFactory& elementFactory() {
-  static RecordingElementFactory factory;
+  static PubElementFactory factory;
   return factory;
 }
 
@@ -137,7 +137,7 @@ int run(const std::string& doc, const std::optional<std::string>& valuesText, co
     rt::json::Json e;
     e["name"] = name;
     if (auto kind = kindOfElementName(name)) e["kind"] = kindPrefix(*kind);
-    for (const char* p : {"x", "y", "visible", "alpha", "scaleX", "scaleY"})
+    for (const char* p : {"x", "y", "width", "height", "visible", "alpha", "scaleX", "scaleY"})
       if (auto v = el->readProperty(p)) e[p] = toJson(*v);
     result["elements"].push_back(e);
   }

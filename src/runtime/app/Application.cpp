@@ -9,11 +9,14 @@
 #include "runtime/app/NativeApp.h"
 #include "runtime/core/Log.h"
 #include "runtime/display/MovieClip.h"
+#include "runtime/net/WebClient.h"
 #include "runtime/render/CairoPainter.h"
 #include "runtime/render/SdlPainter.h"
 
 namespace rt {
 namespace {
+// Longest real wait for the network in one headless tick.
+constexpr double kSettleMs = 3000;
 Application* g_app = nullptr;
 
 std::string keyName(const SDL_Keysym& k) {
@@ -176,6 +179,9 @@ void Application::advanceTimelines() {
 
 void Application::tick() {
   ++frames_;
+  // Headless, the network answers within the tick: virtual time does not
+  // run ahead of requests that a real second would have answered.
+  if (options_.headless && net::WebClient::instance().inFlight() > 0) net::WebClient::instance().settle(kSettleMs);
   loop_->runPending();
   stage_->broadcast(events::ENTER_FRAME);
   advanceTimelines();

@@ -1,5 +1,7 @@
 #include "runtime/net/WebClient.h"
 
+#include <chrono>
+
 #include <arpa/inet.h>
 #include <curl/curl.h>
 #include <netinet/in.h>
@@ -194,6 +196,17 @@ void WebClient::dropPollerIfIdle() {
   if (Loop::exists() && pollerLoop_ == &Loop::current()) Loop::current().removePoller(pollerId_);
   pollerId_ = 0;
   pollerLoop_ = nullptr;
+}
+
+bool WebClient::settle(double maxWallMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(maxWallMs);
+  while (!transfers_.empty()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    int ready = 0;
+    curl_multi_wait(multiOf(multi_), nullptr, 0, 10, &ready);
+    poll();
+  }
+  return true;
 }
 
 void WebClient::poll() {

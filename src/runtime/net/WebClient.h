@@ -90,6 +90,11 @@ class WebClient {
   void closeAll();
   bool pending(RequestId id) const;
   size_t inFlight() const { return transfers_.size(); }
+  // Headless runs in virtual time: waits (in real time, at most maxWallMs)
+  // until every request in flight has finished, so answers arrive in the
+  // tick they were asked in and a run does not depend on how fast the
+  // machine or the stand-in is. False when requests are still out.
+  bool settle(double maxWallMs);
 
  public:
   struct Transfer;  // one request in flight (internal)
