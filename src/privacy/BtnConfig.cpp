@@ -94,10 +94,20 @@ void BtnConfig::firstOnStage() {
     }
     holder->setChildIndex(mc.get(), holder->numChildren() - 1);
   }
-  tick_ = rt::listen([this](rt::Event&) { tick(); });
+  // The button may go with its screen before it sees the change: the tick
+  // holds it weakly and the destructor takes the listener off.
+  std::weak_ptr<rt::Object> self = weak_from_this();
+  tick_ = rt::listen([this, self](rt::Event&) {
+    if (auto alive = self.lock()) tick();
+  });
   if (st) st->addEventListener(rt::events::ENTER_FRAME, tick_);
 
   if (m && ctrl && ctrl->btnMainConsent && ctrl->btnMainConsent->scaleX() > 0) m->nextFrame();
+}
+
+BtnConfig::~BtnConfig() {
+  if (tick_)
+    if (auto* st = rt::Stage::current()) st->removeEventListener(rt::events::ENTER_FRAME, tick_);
 }
 
 void BtnConfig::place() {

@@ -18,6 +18,8 @@ class BtnConfig : public rt::MovieClip {
   static void registerClass();
   // A new BtnConfigMc added to holder (nullptr, logged, without the art).
   static std::shared_ptr<rt::MovieClip> addTo(rt::Container& holder);
+  BtnConfig() = default;
+  ~BtnConfig() override;
 
   // Corners: 1 top left, 2 top right, 3 bottom right, 4 bottom left.
   int corner() const { return corner_; }
