@@ -237,22 +237,24 @@ void GameRoot::itemOverFun(rt::Event& e) { hover(dynamic_cast<rt::DisplayObject*
 void GameRoot::hover(rt::DisplayObject* target) {
   if (!target || !stage()) return;
   effect("rollsound");
-  if (overMc && pointerOutListener_) {  // a new hover before the pointer left the last one
-    overMc->setScaleX(overMc->scaleX() - overGrowth_);
-    overMc->setScaleY(overMc->scaleY() - overGrowth_);
+  if (pointerOutListener_) {  // a new hover before the pointer left the last one
+    if (auto last = overMc.lock()) {
+      last->setScaleX(last->scaleX() - overGrowth_);
+      last->setScaleY(last->scaleY() - overGrowth_);
+    }
     stage()->removeEventListener(rt::events::MOUSE_OUT, pointerOutListener_);
   }
-  overMc = target;
+  overMc = target->self();
   overGrowth_ = 0.05;
   if (target->name == "snd_mc" || target->name == "snd_mc1") overGrowth_ += 0.05;
   target->setScaleX(target->scaleX() + overGrowth_);
   target->setScaleY(target->scaleY() + overGrowth_);
   pointerOutListener_ = rt::listen([this](rt::Event&) {
-    if (overMc) {
-      overMc->setScaleX(overMc->scaleX() - overGrowth_);
-      overMc->setScaleY(overMc->scaleY() - overGrowth_);
+    if (auto last = overMc.lock()) {
+      last->setScaleX(last->scaleX() - overGrowth_);
+      last->setScaleY(last->scaleY() - overGrowth_);
     }
-    overMc = nullptr;
+    overMc.reset();
     if (stage()) stage()->removeEventListener(rt::events::MOUSE_OUT, pointerOutListener_);
     pointerOutListener_.reset();
   });

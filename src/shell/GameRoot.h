@@ -44,7 +44,8 @@ class GameRoot : public rt::MovieClip {
   rt::Value preloaderActive = false;  // true/false from the preloader, 1/0 around ads
   bool PromVistaOutClick = false;
   rt::ColorMatrix mColourMatrix;
-  rt::DisplayObject* overMc = nullptr;
+  // The button grown by hover feedback; held weakly, since its screen may go first.
+  std::weak_ptr<rt::DisplayObject> overMc;
 
   // Preloader state.
   int delaycount = 5;

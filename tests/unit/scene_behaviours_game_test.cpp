@@ -126,7 +126,7 @@ TEST_F(GameBehaviours, PanelItemsArmThemselvesAndGrowUnderThePointer) {
   const int rolls = played("btn");
   rt::MouseEvent over(rt::events::ROLL_OVER, false, 0, 0);
   item->dispatchEvent(over);
-  EXPECT_EQ(root->overMc, item.get());
+  EXPECT_EQ(root->overMc.lock().get(), item.get());
   EXPECT_GT(item->scaleX(), 1.0);
   EXPECT_EQ(played("btn") - rolls, 1);
 }
