@@ -143,6 +143,10 @@ TEST_F(PrivacyElementsPopup, ArtHasWhatTheElementsFind) {
   for (int k = 0; k <= 5; ++k) contract += "expect McParentsTask child b" + std::to_string(k) + ".txt\n";
   auto unmet = rt::art::checkContract(lib, contract, "consent contract");
   for (const auto& line : unmet) ADD_FAILURE() << line;
+
+  // It sits beside the rest of the game's art without a clash of names.
+  std::string dir = std::string(OVRILLA_SOURCE_DIR) + "/assets/art/";
+  EXPECT_NO_THROW(rt::art::parseLibrary("include library.sym\ninclude consent.sym\n", dir + "all.sym"));
 }
 
 TEST_F(PrivacyElementsPopup, EveryKindIsBuiltAndConfigured) {

@@ -11,7 +11,9 @@
 // (read, write: the whole field's colour), width, height (the field's),
 // tf (read), btn (read: the link button once made, none before).
 // Base-format writes apply to the whole text at once, the link included, so
-// documents set them before `text`.
+// documents set them before `text`. A text whose "<a" lacks its ">" or
+// "</a>" shows as written; a base colour in the "#" form is no number here
+// and gives black.
 #include <optional>
 
 #include "privacy/elements/PubEf.h"
