@@ -19,7 +19,6 @@ namespace ovrilla {
 namespace {
 
 constexpr const char* kLog = "[behaviours] ";
-constexpr const char* kTextField = "txt";
 constexpr const char* kCaseMode = "caseUp";
 constexpr int kTextLines = 2;
 constexpr int kReplayFrame = 2;
