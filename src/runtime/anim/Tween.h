@@ -17,7 +17,7 @@
 namespace rt {
 
 struct TweenTo {
-  std::optional<double> x, y, scaleX, scaleY, rotation, alpha;
+  std::optional<double> x{}, y{}, scaleX{}, scaleY{}, rotation{}, alpha{};
 };
 
 class Tween {
