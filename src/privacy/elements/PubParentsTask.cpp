@@ -1,5 +1,7 @@
 #include "privacy/elements/PubParentsTask.h"
 
+#include <cstdlib>
+
 #include "privacy/elements/ElementArt.h"
 #include "privacy/ConsentConversions.h"
 #include "runtime/display/Event.h"
@@ -7,6 +9,8 @@
 namespace ovrilla {
 
 PubParentsTask::PubParentsTask() {
+  // Scripted runs set OVRILLA_TASK_SEED to get the same sums every time.
+  if (const char* seed = std::getenv("OVRILLA_TASK_SEED")) rng.seed(static_cast<unsigned>(std::strtoul(seed, nullptr, 10)));
   mc = makeElementArt("McParentsTask");
   addChild(mc);
   if (auto* w = fieldOf(mc.get(), "txt_wrong")) w->setVisible(false);
