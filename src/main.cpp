@@ -1,5 +1,4 @@
 // Starts the runtime with the game.
-#include <filesystem>
 
 #include "extensions/StandIns.h"
 #include "extensions/StoredKeyValueStore.h"

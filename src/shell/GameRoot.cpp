@@ -15,19 +15,12 @@
 #include "shell/sound/SoundControl.h"
 
 namespace ovrilla {
-namespace {
-GameRoot* g_root = nullptr;
-}  // namespace
 
 void GameRoot::registerClass() { rt::SymbolFactory::instance().registerClass<GameRoot>(kSymbol); }
 
-GameRoot* GameRoot::current() { return g_root; }
+GameRoot::GameRoot() = default;
 
-GameRoot::GameRoot() { g_root = this; }
-
-GameRoot::~GameRoot() {
-  if (g_root == this) g_root = nullptr;
-}
+GameRoot::~GameRoot() = default;
 
 void GameRoot::prepare() {
   sounds_ = std::make_unique<SoundControl>(*this, [this] { return fireNum; });
@@ -119,8 +112,6 @@ const std::vector<std::string>& GameRoot::effectNames() {
 void GameRoot::effect(const std::string& name) {
   if (!sounds().callSoundFunction(name)) rt::log("[GameRoot] no sound function " + name);
 }
-
-void GameRoot::stopAllSounds() { rt::sound().stopAll(); }
 
 void GameRoot::showToggles(bool visible) {
   for (const char* t : {"snd_mc", "snd_mc1"})

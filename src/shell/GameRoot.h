@@ -31,7 +31,6 @@ class GameRoot : public rt::MovieClip {
   static constexpr const char* kSymbol = "GameRoot";
   // Registers the class for its symbol; call before the root is made.
   static void registerClass();
-  static GameRoot* current();
 
   GameRoot();
   ~GameRoot() override;
@@ -69,7 +68,6 @@ class GameRoot : public rt::MovieClip {
   // art's clips and the scenes call them; an unknown name is logged.
   void effect(const std::string& name);
   static const std::vector<std::string>& effectNames();
-  void stopAllSounds();
   void showToggles(bool visible);
   // The ad controller; null where ads are not supported (on this build).
   std::shared_ptr<rt::Object> adMob;
@@ -121,7 +119,6 @@ class GameRoot : public rt::MovieClip {
   rt::Listener dismissedListener_;
   rt::Listener failedListener_;
   rt::Scheduler::Id waitLoop_ = 0;
-  bool pastFirstFrame_ = false;
   uint64_t visit_ = 0;  // arrivals at any screen
   double overGrowth_ = 0;
 };

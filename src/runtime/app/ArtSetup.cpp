@@ -14,11 +14,13 @@ void installLeafMakers(SymbolFactory& factory, const art::FileReader& read) {
 
 std::shared_ptr<const art::Library> loadArt(const std::string& libraryPath, const art::FileReader& read) {
   auto lib = std::make_shared<const art::Library>(art::readLibrary(libraryPath, read));
-  art::ShapeDrawings check(read);
+  // Every drawing is read and parsed once, here; the shapes made later reuse them.
+  auto drawings = std::make_shared<art::ShapeDrawings>(read);
   for (const auto& [name, sym] : lib->symbols)
-    if (sym.kind == art::SymbolKind::Shape) check.make(*lib, sym);
+    if (sym.kind == art::SymbolKind::Shape) drawings->make(*lib, sym);
   auto& factory = SymbolFactory::instance();
-  installLeafMakers(factory, read);
+  factory.setArtLoader(art::svgArtLoader(drawings));
+  factory.setTextMaker(text::textMaker());
   factory.setLibrary(lib);
   return lib;
 }

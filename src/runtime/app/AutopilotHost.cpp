@@ -94,8 +94,7 @@ void AutopilotHost::pointerMove(Point p) { app_.stage().pointerMoveTo(p); }
 void AutopilotHost::pointerUp(Point p) { app_.stage().pointerUpAt(p); }
 
 void AutopilotHost::key(const std::string& name) {
-  bool prevented = NativeApp::instance().deliverKey(name);
-  (void)prevented;
+  NativeApp::instance().deliverKey(name);
 }
 
 void AutopilotHost::activate() { NativeApp::instance().setActive(true); }

@@ -50,7 +50,10 @@ std::shared_ptr<const VectorArt> ShapeDrawings::make(const Library& lib, const S
 }
 
 SymbolFactory::ArtLoader svgArtLoader(FileReader read) {
-  auto drawings = std::make_shared<ShapeDrawings>(std::move(read));
+  return svgArtLoader(std::make_shared<ShapeDrawings>(std::move(read)));
+}
+
+SymbolFactory::ArtLoader svgArtLoader(std::shared_ptr<ShapeDrawings> drawings) {
   auto told = std::make_shared<std::set<std::string>>();
   return [drawings, told](const Library& lib, const Symbol& sym) -> std::shared_ptr<const VectorArt> {
     try {

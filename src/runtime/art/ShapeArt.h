@@ -54,5 +54,7 @@ class ShapeDrawings {
 // library's folder; a drawing that cannot be read or parsed is logged once
 // ("[art] FILE:LINE: what is wrong") and its shapes draw nothing.
 SymbolFactory::ArtLoader svgArtLoader(FileReader read = fileSystemReader());
+// The same over drawings already read (the start-up check reads them all).
+SymbolFactory::ArtLoader svgArtLoader(std::shared_ptr<ShapeDrawings> drawings);
 
 }  // namespace rt::art

@@ -78,7 +78,6 @@ void GameRoot::firstFrame() {
     placeText(*bar, "wait", LocalizationGAMETITLE::IDS_TR_PLEASE_WAIT, 1, true, "caseNo");
     bar->gotoAndStop(2);
   }
-  pastFirstFrame_ = true;
 }
 
 void GameRoot::preloaderTick() {
