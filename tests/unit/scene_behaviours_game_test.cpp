@@ -2,67 +2,26 @@
 // the sounds go through the root's effect functions into the sound log, the
 // idle cursor ends the beep loop.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
-#include "runtime/app/Application.h"
-#include "runtime/app/ArtSetup.h"
-#include "runtime/app/NativeApp.h"
-#include "runtime/core/Log.h"
-#include "runtime/display/MovieClip.h"
-#include "runtime/display/SymbolFactory.h"
-#include "runtime/platform/Folders.h"
+#include "game_root_fixture.h"
 #include "runtime/sound/SoundLog.h"
-#include "runtime/sound/SoundSystem.h"
-#include "runtime/storage/LocalStore.h"
 #include "scenes/behaviours/ClipBehaviours.h"
-#include "shell/GameRoot.h"
-#include "shell/boot/BootUp.h"
-#include "shell/leave/LeaveUi.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using ovrilla::GameRoot;
 
-struct GameBehaviours : ::testing::Test {
-  fs::path dir = fs::temp_directory_path() / ("ovrilla-behaviours-" + std::to_string(::getpid()));
-  std::unique_ptr<rt::Application> app;
-  std::shared_ptr<GameRoot> root;
-
+struct GameBehaviours : GameRootRun {
   void SetUp() override {
-    rt::setLogToStderr(false);
-    rt::platform::setDataDir(dir.string());
-    rt::AppOptions o;
-    o.headless = true;
-    app = std::make_unique<rt::Application>(o);
-    ASSERT_TRUE(app->init());
-    rt::loadArt(std::string(OVRILLA_SOURCE_DIR) + "/assets/art/library.sym");
-    GameRoot::registerClass();
-    ovrilla::LeaveUi::registerSymbol();
-    ASSERT_TRUE(ovrilla::installClipBehaviours());
-    root = std::dynamic_pointer_cast<GameRoot>(rt::SymbolFactory::instance().create(GameRoot::kSymbol));
-    ASSERT_TRUE(root);
-    app->stage().addChild(root);
-    for (int i = 0; i < 400 && root->currentLabel() != "startpage"; ++i) app->tick();
-    ASSERT_EQ(root->currentLabel(), "startpage");
+    startGame([] { ASSERT_TRUE(ovrilla::installClipBehaviours()); });
   }
 
   void TearDown() override {
-    app->stage().removeChildren();
-    root.reset();
     rt::MovieClip::setActionHandler(nullptr);
     ovrilla::ClipBehaviours::instance().reset();
-    ovrilla::BootUp::reset();
-    rt::SymbolFactory::instance().reset();
-    rt::NativeApp::instance().resetForTests();
-    rt::setSoundSystem(nullptr);
-    rt::LocalStore::resetShared();
-    app.reset();
-    fs::remove_all(dir);
-    rt::setLogToStderr(true);
+    GameRootRun::TearDown();
   }
 
   int played(const std::string& asset) const {

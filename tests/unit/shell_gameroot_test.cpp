@@ -3,27 +3,14 @@
 // replay gate ask for one, go on once when it is dismissed or fails, and the
 // gate asks only on its even arrivals.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
-#include "runtime/app/Application.h"
-#include "runtime/app/ArtSetup.h"
-#include "runtime/app/NativeApp.h"
-#include "runtime/core/Log.h"
+#include "game_root_fixture.h"
 #include "runtime/display/Event.h"
-#include "runtime/display/SymbolFactory.h"
-#include "runtime/platform/Folders.h"
-#include "runtime/sound/SoundSystem.h"
-#include "runtime/storage/LocalStore.h"
-#include "shell/GameRoot.h"
-#include "shell/boot/BootUp.h"
-#include "shell/leave/LeaveUi.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using ovrilla::GameRoot;
 
 // An ad controller as the root reaches it: supported, answering each
@@ -45,48 +32,12 @@ struct FakeAds : rt::Object, rt::EventDispatcher {
   }
 };
 
-struct Shell : ::testing::Test {
-  fs::path dir = fs::temp_directory_path() / ("ovrilla-shell-" + std::to_string(::getpid()));
-  std::unique_ptr<rt::Application> app;
-  std::shared_ptr<GameRoot> root;
+struct Shell : GameRootRun {
   std::shared_ptr<FakeAds> ads = std::make_shared<FakeAds>();
 
   void SetUp() override {
-    rt::setLogToStderr(false);
-    rt::platform::setDataDir(dir.string());
-    rt::AppOptions o;
-    o.headless = true;
-    app = std::make_unique<rt::Application>(o);
-    ASSERT_TRUE(app->init());
-    rt::loadArt(std::string(OVRILLA_SOURCE_DIR) + "/assets/art/library.sym");
-    GameRoot::registerClass();
-    ovrilla::LeaveUi::registerSymbol();
-    root = std::dynamic_pointer_cast<GameRoot>(rt::SymbolFactory::instance().create(GameRoot::kSymbol));
-    ASSERT_TRUE(root);
-    app->stage().addChild(root);
-    ASSERT_TRUE(runUntil("startpage", 400));
-    root->adMob = ads;
-  }
-
-  void TearDown() override {
-    app->stage().removeChildren();
-    root.reset();
-    ovrilla::BootUp::reset();
-    rt::SymbolFactory::instance().reset();
-    rt::NativeApp::instance().resetForTests();
-    rt::setSoundSystem(nullptr);
-    rt::LocalStore::resetShared();
-    app.reset();
-    fs::remove_all(dir);
-    rt::setLogToStderr(true);
-  }
-
-  bool runUntil(const std::string& label, int frames) {
-    for (int i = 0; i < frames; ++i) {
-      if (root->currentLabel() == label) return true;
-      app->tick();
-    }
-    return root->currentLabel() == label;
+    startGame();
+    if (root) root->adMob = ads;
   }
 
   void click(const std::string& child) {
