@@ -1,5 +1,7 @@
 #include "localization/TextFitting.h"
 
+#include "runtime/text/TextLayout.h"
+
 #include <pango/pango.h>
 
 #include <algorithm>
@@ -45,7 +47,6 @@ void setFormatted(rt::TextField& field, const std::string& text, const rt::TextF
   field.setTextFormat(format);
 }
 
-int measuredWidth(const rt::TextField& field, double factor) { return static_cast<int>(field.textWidth() * factor); }
 
 }  // namespace
 
@@ -69,43 +70,211 @@ double widthFactor(const rt::TextField& field) {
   return r == 75 || r == 80 ? 1.1 : 1.0;
 }
 
-// The line count of `text`, which the field holds in `format`. Gives up with
-// a count past `stopAbove` as soon as the lines are too many or the text,
-// still unbroken, is taller than `maxHeight` (breaking only adds height).
-int countLinesWithin(rt::TextField& field, const std::string& text, const rt::TextFormat& format, double factor,
-                     double fieldWidth, int stopAbove, double maxHeight) {
-  if (measuredWidth(field, factor) <= fieldWidth) return 1;
-  if (field.textHeight() + SPARE_HEIGHT > maxHeight) return stopAbove + 1;
-  if (stopAbove < 2) return 2;
+// The text a line count builds, measured line by line. The width of a text
+// is that of its widest line, and every line is laid out on its own, so a
+// step measures only the line being built against the widest finished one.
+// Where a line could measure differently on its own (a line without a
+// letter of either direction takes its direction from the line before) the
+// whole text is measured instead.
+class BuiltText {
+ public:
+  BuiltText(const rt::TextField& field, const rt::TextFormat& format, double factor)
+      : field_(field), format_(format), factor_(factor) {}
+
+  std::string text;
+
+  // The width of `text` as the field would measure it, times the factor,
+  // cut to a whole number.
+  int width() {
+    bool any = false;
+    const std::string cjk = rt::text::cjkFaceOf(text, any);
+    if (cjk != finishedCjk_) remeasureFinished(cjk);
+    const std::string_view line = std::string_view(text).substr(lineStart_);
+    if (wholeOnly_ || neutral(line)) return measure(text);
+    return std::max(finishedWidth_, measure(std::string(line)));
+  }
+
+  // `text[at]`, a space, becomes a line break.
+  void breakAt(size_t at) {
+    text[at] = '\n';
+    if (at >= lineStart_) {
+      finished_.push_back({lineStart_, at, 0});
+      lineStart_ = at + 1;
+      measureFinished(finished_.back());
+    } else {
+      for (size_t i = 0; i < finished_.size(); ++i) {
+        Line& l = finished_[i];
+        if (at < l.begin || at >= l.end) continue;
+        const Line after{at + 1, l.end, 0};
+        l.end = at;
+        measureFinished(l);
+        finished_.insert(finished_.begin() + static_cast<long>(i) + 1, after);
+        measureFinished(finished_[i + 1]);
+        break;
+      }
+    }
+    finishedWidth_ = 0;
+    for (const Line& l : finished_) finishedWidth_ = std::max(finishedWidth_, l.width);
+  }
+
+ private:
+  struct Line {
+    size_t begin, end;  // the line break at `end` is not part of it
+    int width;
+  };
+
+  // The direction Pango gives a paragraph from its first strong letter.
+  static bool neutral(std::string_view s) {
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    return pango_find_base_dir(s.data(), static_cast<int>(s.size())) == PANGO_DIRECTION_NEUTRAL;
+    G_GNUC_END_IGNORE_DEPRECATIONS
+  }
+
+  int measure(const std::string& s) const {
+    return static_cast<int>(field_.measureText(s, format_, &text).width * factor_);
+  }
+
+  // A finished line is measured with the line break after it, as it stands
+  // in the text.
+  void measureFinished(Line& l) {
+    const std::string_view line = std::string_view(text).substr(l.begin, l.end - l.begin);
+    if (neutral(line)) wholeOnly_ = true;
+    l.width = measure(std::string(line) + '\n');
+  }
+
+  void remeasureFinished(const std::string& cjk) {
+    finishedCjk_ = cjk;
+    finishedWidth_ = 0;
+    for (Line& l : finished_) {
+      measureFinished(l);
+      finishedWidth_ = std::max(finishedWidth_, l.width);
+    }
+  }
+
+  const rt::TextField& field_;
+  const rt::TextFormat& format_;
+  const double factor_;
+  std::vector<Line> finished_;
+  size_t lineStart_ = 0;
+  int finishedWidth_ = 0;
+  std::string finishedCjk_ = "SC";
+  bool wholeOnly_ = false;
+};
+
+enum class Caller { Count, Fit };
+
+// Whether every character of the text is of a script where adding a letter
+// only adds width: Latin, Greek, Cyrillic, Hebrew, Thai, the CJK ideographs,
+// kana and composed hangul, with their punctuation. Joining scripts (Arabic)
+// and those whose letters combine and reorder (Devanagari, conjoining jamo)
+// can measure narrower after a letter is added.
+bool widthGrowsWithText(const std::string& text) {
+  if (!g_utf8_validate(text.c_str(), static_cast<gssize>(text.size()), nullptr)) return false;
+  for (const char* p = text.c_str(); *p; p = g_utf8_next_char(p)) {
+    const gunichar c = g_utf8_get_char(p);
+    const bool steady = c < 0x0600 || (c >= 0x0E00 && c <= 0x0E7F) || (c >= 0x1E00 && c <= 0x2BFF) ||
+                        (c >= 0x3000 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xFF01 && c <= 0xFF60);
+    if (!steady) return false;
+  }
+  return true;
+}
+
+struct Count {
+  int lines = 1;
+  std::string laidOut;  // the text as last measured, its breaks put in
+};
+
+// The line count of `text` in `format`, which measures `whole` in the field.
+// Gives up with a count past `stopAbove` as soon as the lines are too many
+// or the text, still unbroken, is taller than `maxHeight` (breaking only
+// adds height). The field itself is not changed.
+Count countLinesWithin(const rt::TextField& field, const std::string& text, const rt::TextFormat& format,
+                       double factor, double fieldWidth, int stopAbove, double maxHeight, rt::TextSize whole,
+                       Caller caller) {
+  if (static_cast<int>(whole.width * factor) <= fieldWidth) return {1, text};
+  if (whole.height + SPARE_HEIGHT > maxHeight) return {stopAbove + 1, text};
+  if (stopAbove < 2) return {2, text};
 
   const std::vector<size_t> ends = clusterEnds(text);
   std::vector<bool> boundary(text.size() + 1, false);
   for (size_t end : ends) boundary[end] = true;
+  // A space that is a cluster of its own (a space that carries a combining
+  // mark belongs with it) is where a line may break.
+  auto breakable = [&](const std::string& s, size_t i) { return s[i] == ' ' && boundary[i + 1]; };
+
+  // With nowhere to break, the first line that grows too wide (the whole
+  // text is, so one does) ends the count with a forced break.
+  if (caller == Caller::Fit) {
+    bool anySpace = false;
+    for (size_t i = 0; i < text.size() && !anySpace; ++i) anySpace = breakable(text, i);
+    if (!anySpace) return {2 + FORCED_BREAK_PENALTY, text};
+  }
 
   int lines = 1;
-  std::string built;
-  built.reserve(text.size());
-  size_t start = 0;
-  for (size_t end : ends) {
-    built.append(text, start, end - start);
-    start = end;
-    setFormatted(field, built, format);
-    if (measuredWidth(field, factor) <= fieldWidth) continue;
-    if (++lines > stopAbove) return lines;
-    // The last space that is a cluster of its own (a space that carries a
-    // combining mark belongs with it). Breaks keep every byte offset, so the
-    // boundaries of the whole text hold for the text built so far.
+  BuiltText built(field, format, factor);
+  built.text.reserve(text.size());
+  std::string laidOut;
+  auto leave = [&](int count) { return Count{count, std::move(laidOut)}; };
+  // Clusters are added one at a time until the text grows too wide. Where
+  // adding a cluster never makes the text narrower the first cluster that
+  // does it is searched for, galloping ahead and then halving, instead of
+  // measuring after each one.
+  const bool steady = widthGrowsWithText(text);
+  const size_t n = ends.size();
+  auto tooWideWith = [&](size_t last) {
+    const size_t keep = built.text.size();
+    built.text.append(text, keep, ends[last] - keep);
+    const bool over = built.width() > fieldWidth;
+    built.text.resize(keep);
+    return over;
+  };
+  size_t next = 0;  // the first cluster not yet in the built text
+  while (next < n) {
+    size_t over = n;  // the cluster whose adding makes the text too wide
+    if (!steady) {
+      for (size_t c = next; c < n && over == n; ++c)
+        if (tooWideWith(c)) over = c;
+    } else {
+      size_t fits = n, probe = next, step = 1;
+      while (true) {
+        if (tooWideWith(probe)) {
+          over = probe;
+          break;
+        }
+        fits = probe;
+        if (probe == n - 1) break;
+        probe = std::min(n - 1, probe + step);
+        step *= 2;
+      }
+      if (over < n) {
+        size_t lo = fits == n ? next : fits + 1, hi = over;
+        while (lo < hi) {
+          const size_t mid = lo + (hi - lo) / 2;
+          if (tooWideWith(mid)) hi = mid;
+          else lo = mid + 1;
+        }
+        over = lo;
+      }
+    }
+    const size_t upTo = over == n ? text.size() : ends[over];
+    built.text.append(text, built.text.size(), upTo - built.text.size());
+    laidOut = built.text;
+    if (over == n) break;
+    next = over + 1;
+    if (++lines > stopAbove) return leave(lines);
+    // The last space anywhere in the text built so far. Breaks keep every
+    // byte offset, so the boundaries of the whole text hold for it.
     size_t space = std::string::npos;
-    for (size_t i = built.size(); i-- > 0;) {
-      if (built[i] == ' ' && boundary[i + 1]) {
+    for (size_t i = built.text.size(); i-- > 0;) {
+      if (breakable(built.text, i)) {
         space = i;
         break;
       }
     }
-    if (space == std::string::npos) return lines + FORCED_BREAK_PENALTY;
-    built[space] = '\n';
+    if (space == std::string::npos) return leave(lines + FORCED_BREAK_PENALTY);
+    built.breakAt(space);
   }
-  return lines;
+  return leave(lines);
 }
 
 int countLines(rt::TextField& field, const rt::TextFormat& format, double factor, int stopAbove) {
@@ -113,7 +282,10 @@ int countLines(rt::TextField& field, const rt::TextFormat& format, double factor
   field.setText("");
   const double fieldWidth = field.width() - LINE_MARGIN;
   setFormatted(field, text, format);
-  return countLinesWithin(field, text, format, factor, fieldWidth, stopAbove, HUGE_VAL);
+  const rt::TextSize whole{field.textWidth(), field.textHeight()};
+  Count count = countLinesWithin(field, text, format, factor, fieldWidth, stopAbove, HUGE_VAL, whole, Caller::Count);
+  if (count.laidOut != text) setFormatted(field, count.laidOut, format);
+  return count.lines;
 }
 
 FitResult fit(rt::TextField& field, const std::string& text, rt::TextFormat& format, int startSize, int lines,
@@ -124,10 +296,12 @@ FitResult fit(rt::TextField& field, const std::string& text, rt::TextFormat& for
   // its width is measured once rather than emptied for every trial.
   const bool fixedBox = field.autoSize() == rt::AutoSize::None;
   const double fixedWidth = fixedBox ? field.width() - LINE_MARGIN : 0;
+  // Trials measure their texts without setting them; the field is set once,
+  // to the text that fitted or, after the last trial, to the given text.
   int size = startSize;
   while (true) {
-    field.setText(text);
     if (++result.trials > MAX_TRIALS) {
+      field.setText(text);
       field.setTextFormat(format);
       break;
     }
@@ -138,13 +312,14 @@ FitResult fit(rt::TextField& field, const std::string& text, rt::TextFormat& for
     if (!fixedBox) {
       field.setText("");
       fieldWidth = field.width() - LINE_MARGIN;
-      field.setText(text);
     }
-    field.setTextFormat(format);
+    const rt::TextSize whole = field.measureText(text, format);
     // A count past `lines` fails the trial, however far it went.
-    const int count = countLinesWithin(field, text, format, factor, fieldWidth, lines, height);
-    if (count <= lines && field.textHeight() + SPARE_HEIGHT <= height &&
-        field.textWidth() * factor + SPARE_WIDTH <= width) {
+    const Count count = countLinesWithin(field, text, format, factor, fieldWidth, lines, height, whole, Caller::Fit);
+    if (count.lines > lines) continue;
+    const rt::TextSize shown = count.laidOut == text ? whole : field.measureText(count.laidOut, format);
+    if (shown.height + SPARE_HEIGHT <= height && shown.width * factor + SPARE_WIDTH <= width) {
+      setFormatted(field, count.laidOut, format);
       result.fitted = true;
       break;
     }

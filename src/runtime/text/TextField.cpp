@@ -48,10 +48,36 @@ void TextField::changed() {
   invalidateContent();
 }
 
+void TextField::assignPlain(text::StyledText& content, const std::string& t) const {
+  content.assign(t, fullDefault());
+  if (maxChars_ > 0) content.truncate(maxChars_);
+}
+
+void TextField::formatRange(text::StyledText& content, const TextFormat& f, size_t begin, size_t end) {
+  if (content.length() == 0) {
+    // Nothing to format; the familiar runtime then formats the caret line.
+    TextFormat merged = content.formatOf(0, 0);
+    merged.merge(f);
+    content.assign("", merged);
+  } else {
+    content.apply(f, begin, end);
+  }
+}
+
 void TextField::setText(const std::string& t) {
-  content_.assign(t, fullDefault());
-  if (maxChars_ > 0) content_.truncate(maxChars_);
+  assignPlain(content_, t);
   changed();
+}
+
+TextSize TextField::measureText(const std::string& t, const TextFormat& format, const std::string* cjkFrom) const {
+  text::StyledText content;
+  assignPlain(content, t);
+  formatRange(content, format, 0, content.length());
+  if (!measuring_) measuring_ = std::make_unique<text::TextLayout>();
+  // The box only matters to wrapping, and a field sized to its text keeps
+  // its width when it wraps: the current box measures as the field would.
+  measuring_->update(content, boxWidth_, wordWrap_, cjkFrom);
+  return {measuring_->textWidth(), measuring_->textHeight()};
 }
 
 void TextField::appendText(const std::string& t) {
@@ -87,14 +113,7 @@ void TextField::setTextFormat(const TextFormat& f, long begin, long end) {
   } else if (end < 0) {
     end = begin + 1;
   }
-  if (content_.length() == 0) {
-    // Nothing to format; the familiar runtime then formats the caret line.
-    TextFormat merged = content_.formatOf(0, 0);
-    merged.merge(f);
-    content_.assign("", merged);
-  } else {
-    content_.apply(f, static_cast<size_t>(begin), static_cast<size_t>(end));
-  }
+  formatRange(content_, f, static_cast<size_t>(begin), static_cast<size_t>(end));
   changed();
 }
 

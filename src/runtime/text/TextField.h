@@ -49,6 +49,10 @@ struct LineMetrics {
   double x = 0, width = 0, height = 0, ascent = 0, descent = 0, leading = 0;
 };
 
+struct TextSize {
+  double width = 0, height = 0;
+};
+
 class TextField : public Graphic {
  public:
   TextField();
@@ -114,6 +118,14 @@ class TextField : public Graphic {
   // The link address under a local point ("" for none).
   std::string linkAt(Point local) const;
 
+  // The width and height `text` would measure after setText(text) and then
+  // setTextFormat(format) on the whole of it, without changing the field:
+  // a fit can try many texts this way and set only the one it keeps. A
+  // `cjkFrom` text chooses the Chinese, Japanese or Korean face as its own
+  // characters would (a line measured on its own, with the text it belongs
+  // to deciding the face).
+  TextSize measureText(const std::string& text, const TextFormat& format, const std::string* cjkFrom = nullptr) const;
+
   // The layout as it stands (diagnostics and tests).
   const text::TextLayout& layout() const {
     ensureLayout();
@@ -134,6 +146,8 @@ class TextField : public Graphic {
 
  private:
   void changed();
+  void assignPlain(text::StyledText& content, const std::string& t) const;
+  static void formatRange(text::StyledText& content, const TextFormat& f, size_t begin, size_t end);
   void ensureLayout() const;
   TextFormat fullDefault() const;
   void onClick(Event& e);
@@ -150,6 +164,7 @@ class TextField : public Graphic {
   // object, so timelines keep their hold on the field's position.
   mutable double boxX_ = 0, boxWidth_ = 100, boxHeight_ = 100;
   mutable std::unique_ptr<text::TextLayout> layout_;
+  mutable std::unique_ptr<text::TextLayout> measuring_;  // for measureText
   mutable bool dirty_ = true;
 };
 

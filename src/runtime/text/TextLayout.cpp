@@ -14,9 +14,10 @@ namespace {
 // sizes below 1 on its way down).
 double layoutSize(double s) { return std::clamp(std::isfinite(s) ? s : 12.0, 1.0, 512.0); }
 
-// Which of the CJK faces a text wants first: kana mean Japanese, hangul
-// Korean, other ideographs Chinese.
-const char* cjkOf(const std::string& t, bool& any) {
+}  // namespace
+
+// Kana mean Japanese, hangul Korean, other ideographs Chinese.
+const char* cjkFaceOf(const std::string& t, bool& any) {
   bool han = false;
   for (size_t i = 0; i < t.size();) {
     unsigned char c = t[i];
@@ -38,6 +39,8 @@ const char* cjkOf(const std::string& t, bool& any) {
   return "SC";
 }
 
+namespace {
+
 void add(PangoAttrList* list, PangoAttribute* a, size_t b, size_t e) {
   a->start_index = static_cast<guint>(b);
   a->end_index = static_cast<guint>(e);
@@ -49,26 +52,51 @@ void add(PangoAttrList* list, PangoAttribute* a, size_t b, size_t e) {
 TextLayout::TextLayout() : layout_(pango_layout_new(FontSetup::context())) {}
 TextLayout::~TextLayout() { g_object_unref(layout_); }
 
-void TextLayout::update(const StyledText& st, double boxWidth, bool wordWrap) {
+bool TextLayout::hasVirama(const std::string& text) { return text.find("\xE0\xA5\x8D") != std::string::npos; }
+
+void TextLayout::update(const StyledText& st, double boxWidth, bool wordWrap, const std::string* cjkFrom) {
   // The context may have been remade since (fonts reloaded).
   if (pango_layout_get_context(layout_) != FontSetup::context()) {
     g_object_unref(layout_);
     layout_ = pango_layout_new(FontSetup::context());
+    look_.reset();
   }
   text_ = st.text();
   length_ = st.length();
   boxWidth_ = boxWidth;
   wrap_ = wordWrap;
-  pango_layout_set_text(layout_, text_.c_str(), static_cast<int>(text_.size()));
 
   bool anyCjk = false;
-  std::string cjk = cjkOf(text_, anyCjk);
+  std::string cjk = cjkFaceOf(cjkFrom ? *cjkFrom : text_, anyCjk);
+  const TextFormat def = TextFormat::defaults();
+  TextFormat first = st.runs().empty() ? def : st.runs().front().format;
+  TextFormat last = def;
+  if (!st.runs().empty()) last.merge(st.runs().back().format);
+
+  // A text in one format whose attributes all run to its end looks the same
+  // whatever its characters: texts measured one after another while a fit
+  // tries them keep the attributes, fonts and settings already made.
+  const bool uniform = st.runs().size() <= 1 && !hasVirama(text_);
+  Look look{first, last, cjk, anyCjk, boxWidth, wordWrap};
+  if (uniform && look_ && *look_ == look) {
+    pango_layout_set_text(layout_, text_.c_str(), static_cast<int>(text_.size()));
+  } else {
+    pango_layout_set_text(layout_, text_.c_str(), static_cast<int>(text_.size()));
+    applyLook(st, look);
+    look_.reset();
+    if (uniform) look_ = std::move(look);
+  }
+  measure(first.align.value_or(TextAlign::Left), wordWrap);
+}
+
+void TextLayout::applyLook(const StyledText& st, const Look& look) {
+  const std::string& cjk = look.cjk;
   PangoAttrList* attrs = pango_attr_list_new();
   size_t byte = 0;
-  TextFormat first = st.runs().empty() ? TextFormat::defaults() : st.runs().front().format;
-  TextFormat def = TextFormat::defaults();
+  const TextFormat def = TextFormat::defaults();
+  const bool single = st.runs().size() == 1;
   for (auto& r : st.runs()) {
-    size_t end = utf8Offset(text_, r.end);
+    size_t end = single ? PANGO_ATTR_INDEX_TO_TEXT_END : utf8Offset(text_, r.end);
     if (end <= byte) continue;
     TextFormat f = def;
     f.merge(r.format);
@@ -84,15 +112,14 @@ void TextLayout::update(const StyledText& st, double boxWidth, bool wordWrap) {
       add(attrs, pango_attr_letter_spacing_new(static_cast<int>(*f.letterSpacing * PANGO_SCALE)), byte, end);
     byte = end;
   }
-  if (anyCjk) {
+  if (look.anyCjk) {
     const char* lang = cjk == "JP" ? "ja" : cjk == "KR" ? "ko" : "zh-cn";
-    add(attrs, pango_attr_language_new(pango_language_from_string(lang)), 0, text_.size());
+    add(attrs, pango_attr_language_new(pango_language_from_string(lang)), 0, PANGO_ATTR_INDEX_TO_TEXT_END);
   }
   // Lines without characters of their own (an empty text, the line after
   // a final line break) take the height of the last format.
   {
-    TextFormat f = def;
-    if (!st.runs().empty()) f.merge(st.runs().back().format);
+    const TextFormat& f = look.last;
     PangoFontDescription* d = pango_font_description_new();
     pango_font_description_set_family(d, FontSetup::familyList(*f.font, cjk).c_str());
     pango_font_description_set_size(d, static_cast<int>(std::lround(layoutSize(*f.size) * PANGO_SCALE)));
@@ -112,21 +139,23 @@ void TextLayout::update(const StyledText& st, double boxWidth, bool wordWrap) {
   pango_layout_set_attributes(layout_, attrs);
   pango_attr_list_unref(attrs);
 
-  TextAlign align = first.align.value_or(TextAlign::Left);
+  const TextAlign align = look.first.align.value_or(TextAlign::Left);
   pango_layout_set_justify(layout_, align == TextAlign::Justify);
   pango_layout_set_alignment(layout_, align == TextAlign::Center  ? PANGO_ALIGN_CENTER
                                       : align == TextAlign::Right ? PANGO_ALIGN_RIGHT
                                                                   : PANGO_ALIGN_LEFT);
-  pango_layout_set_spacing(layout_, static_cast<int>(first.leading.value_or(0) * PANGO_SCALE));
+  pango_layout_set_spacing(layout_, static_cast<int>(look.first.leading.value_or(0) * PANGO_SCALE));
   pango_layout_set_auto_dir(layout_, TRUE);
-  double avail = std::max(boxWidth - 2 * kGutter, 1.0);
-  if (wordWrap) {
+  double avail = std::max(look.boxWidth - 2 * kGutter, 1.0);
+  if (look.wrap) {
     pango_layout_set_width(layout_, static_cast<int>(avail * PANGO_SCALE));
     pango_layout_set_wrap(layout_, PANGO_WRAP_WORD_CHAR);
   } else {
     pango_layout_set_width(layout_, -1);
   }
+}
 
+void TextLayout::measure(TextAlign align, bool wordWrap) {
   PangoRectangle logical;
   pango_layout_get_extents(layout_, nullptr, &logical);
   textWidth_ = 0;

@@ -16,6 +16,10 @@ namespace rt::text {
 
 constexpr double kGutter = 2;
 
+// Which CJK face a text wants first: "JP" for one with kana, "KR" with
+// hangul, else "SC"; `any` tells whether it holds CJK characters at all.
+const char* cjkFaceOf(const std::string& text, bool& any);
+
 struct LineInfo {
   size_t offset = 0;  // first character
   size_t length = 0;  // characters, the line break that ends it included
@@ -31,8 +35,9 @@ class TextLayout {
   TextLayout& operator=(const TextLayout&) = delete;
 
   // Lays `text` out for a box of `boxWidth`; with wordWrap lines break to
-  // fit inside the box's gutters.
-  void update(const StyledText& text, double boxWidth, bool wordWrap);
+  // fit inside the box's gutters. The Chinese, Japanese or Korean face is
+  // chosen by the characters of `cjkFrom` when given, else of the text.
+  void update(const StyledText& text, double boxWidth, bool wordWrap, const std::string* cjkFrom = nullptr);
 
   // Size of the laid-out text: the widest line and the lines' total height
   // (both 0 for an empty text).
@@ -56,8 +61,22 @@ class TextLayout {
   void draw(cairo_t* cr, double boxWidth, double boxHeight) const;
 
  private:
+  // What a text's attributes are made of when every character shares them.
+  struct Look {
+    TextFormat first, last;
+    std::string cjk;
+    bool anyCjk = false;
+    double boxWidth = 0;
+    bool wrap = false;
+    bool operator==(const Look&) const = default;
+  };
+  void applyLook(const StyledText& text, const Look& look);
+  void measure(TextAlign align, bool wordWrap);
+  static bool hasVirama(const std::string& text);
+
   Point origin() const;
   PangoLayout* layout_;
+  std::optional<Look> look_;  // the attributes in place, when reusable
   std::string text_;
   size_t length_ = 0;
   double boxWidth_ = 0;
