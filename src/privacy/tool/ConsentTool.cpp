@@ -100,8 +100,8 @@ constexpr const char* kHelp =
     "                   txt: text, textSize, color, runs (text, size, color,\n"
     "                        underline of each stretch of one look), linkButton\n"
     "                   btn: label (text, size, color, x, y, width, height),\n"
-    "                        face (width, height, tint)\n"
-    "                   pic: picture (shown, width, height)\n"
+    "                        face (as picture, and tint)\n"
+    "                   pic: picture (shown, name of a library picture, width, height)\n"
     "                   vec: art (shown, width, height)\n"
     "                   scroll: yearUser, userAge, yearMoved, shown (the three lines)\n"
     "                   agebtns9, agebtns20: typed, shown, shownColor, correctValue,\n"
@@ -243,11 +243,12 @@ void checkCommand(const std::string& where, const std::string& text, Findings& f
     f.problems.push_back(where + ": a \"[\" without its \"]\": the command text runs nothing");
     return;
   }
-  if (pieces->size() == 1) return;  // one command runs as a whole
   size_t used = 0;
   for (const auto& p : *pieces) used += p.size();
-  if (used < text.size() && !blank(text.substr(used)))
-    f.warnings.push_back(where + ": '" + text.substr(used) + "' after the last terminator never runs");
+  if (used >= text.size() || blank(text.substr(used))) return;
+  // A text of one piece runs as one command, which performs only its first
+  // assignment (or its block), so the tail does not run either.
+  f.warnings.push_back(where + ": '" + text.substr(used) + "' after the last terminator never runs");
 }
 
 void checkParameters(const std::string& where, const std::string& body, Findings& f) {
@@ -387,6 +388,21 @@ Json runsJson(const rt::TextField& tf) {
   return runs;
 }
 
+// The library name of a shared picture, or null for any other.
+Json libraryName(const rt::ImagePtr& img) {
+  if (!img) return nullptr;
+  for (const char* name : {"BmpBgDark", "BmpBgHoney", "BmpBtnHoney", "BmpFlagUp", "BmpFlagDown"})
+    if (PubPicBase::INS().getPic(name) == img) return name;
+  return nullptr;
+}
+
+Json pictureJson(const rt::Bitmap& bmp) {
+  return Json{{"shown", static_cast<bool>(bmp.bitmapData())},
+              {"name", libraryName(bmp.bitmapData())},
+              {"width", bmp.width()},
+              {"height", bmp.height()}};
+}
+
 Json boxJson(const rt::DisplayObject& o) {
   return Json{{"x", o.x()}, {"y", o.y()}, {"width", o.width()}, {"height", o.height()}};
 }
@@ -408,8 +424,11 @@ void kindJson(PopupElement& el, Json& e) {
       if (auto c = t->txt->tf->getTextFormat().color) label["color"] = hexColor(*c);
       e["label"] = label;
     }
-    if (t->bg && t->bg->bmp) e["face"] = {{"width", t->bg->bmp->width()}, {"height", t->bg->bmp->height()},
-                                          {"tint", tintJson(*t->bg)}};
+    if (t->bg && t->bg->bmp) {
+      Json face = pictureJson(*t->bg->bmp);
+      face["tint"] = tintJson(*t->bg);
+      e["face"] = face;
+    }
   } else if (auto* t = dynamic_cast<PubText*>(&el)) {
     if (t->tf) {
       e["text"] = t->tf->text();
@@ -425,8 +444,7 @@ void kindJson(PopupElement& el, Json& e) {
       e["linkButton"] = b;
     }
   } else if (auto* p = dynamic_cast<PubPicture*>(&el)) {
-    if (p->bmp) e["picture"] = {{"shown", static_cast<bool>(p->bmp->bitmapData())},
-                                {"width", p->bmp->width()}, {"height", p->bmp->height()}};
+    if (p->bmp) e["picture"] = pictureJson(*p->bmp);
   } else if (auto* v = dynamic_cast<PubVector*>(&el)) {
     Json art{{"shown", static_cast<bool>(v->mc)}};
     if (v->mc) {
@@ -647,7 +665,8 @@ int run(const std::string& doc, const Options& o, std::ostream& out, std::ostrea
       {"cover", s.ctrl->cover->parent() != nullptr},
       {"ticking", s.ctrl->ticking()},
   };
-  result["elements"] = elementsJson(*s.ctrl);
+  // Reads run before the values are taken, since a read may log (and the
+  // values must show what a read does not change).
   result["reads"] = Json::object();
   for (const auto& word : o.reads) {
     try {
@@ -656,7 +675,9 @@ int run(const std::string& doc, const Options& o, std::ostream& out, std::ostrea
       result["reads"][word] = {{"error", e.what()}};
     }
   }
+  // Taken now: looking up picture names below may log about missing art.
   result["log"] = logs.json();
+  result["elements"] = elementsJson(*s.ctrl);
   out << rt::json::write(result, 2) << "\n";
   return code;
 }
