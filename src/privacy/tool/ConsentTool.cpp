@@ -80,7 +80,9 @@ constexpr const char* kHelp =
     "    --press PATH       a pointer-down and -up on an element of the shown popup\n"
     "                       or on a child reached from it: btn_ok, agebtns9_age.mc.b5,\n"
     "                       scroll_year.mc.btnUp, txt_info.btn; btnMainConsent and\n"
-    "                       btnMainPrivacy are the settings menu's buttons\n"
+    "                       btnMainPrivacy are the settings menu's buttons. The\n"
+    "                       pointer-down goes to that object (and on to the ones\n"
+    "                       holding it), whatever lies over it on the screen\n"
     "    --answer NAME right|wrong\n"
     "                       presses an answer button of the parents' task NAME whose\n"
     "                       label is (right) or is not (wrong) the task's result\n"
@@ -666,8 +668,7 @@ int run(const std::string& doc, const Options& o, std::ostream& out, std::ostrea
       {"cover", s.ctrl->cover->parent() != nullptr},
       {"ticking", s.ctrl->ticking()},
   };
-  // Reads run before the values are taken, since a read may log (and the
-  // values must show what a read does not change).
+  // A read may log, so the reads come before the log is taken.
   result["reads"] = Json::object();
   for (const auto& word : o.reads) {
     try {
@@ -676,7 +677,8 @@ int run(const std::string& doc, const Options& o, std::ostream& out, std::ostrea
       result["reads"][word] = {{"error", e.what()}};
     }
   }
-  // Taken now: looking up picture names below may log about missing art.
+  // Taken before the elements: looking up picture names may log about
+  // missing art, which is the tool's doing and not the document's.
   result["log"] = logs.json();
   result["elements"] = elementsJson(*s.ctrl);
   out << rt::json::write(result, 2) << "\n";
