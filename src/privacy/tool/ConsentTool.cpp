@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include "privacy/ConsentConversions.h"
@@ -59,9 +60,10 @@ constexpr const char* kHelp =
     "  ovrilla-consent check DOC [--art FILE]\n"
     "    Lists the header parameters, every popup, element, kind and parameter,\n"
     "    builds every popup once and prints the interpreter's log lines. Element\n"
-    "    names that select no kind are REJECTED; a brace, quote or \"[\" that is\n"
-    "    never closed is a PROBLEM; the tail of a command text after its last\n"
-    "    terminator, which never runs, is a WARNING.\n"
+    "    names that select no kind are REJECTED and counted as rejected names,\n"
+    "    as are the parameters the interpreter refuses (see the log lines); a\n"
+    "    brace, quote or \"[\" that is never closed is a PROBLEM; the tail of a\n"
+    "    command text after its last terminator, which never runs, is a WARNING.\n"
     "\n"
     "  ovrilla-consent run DOC [options] [steps]\n"
     "    Runs DOC on a 1280 x 768 stage against a fresh store, ticks, then does\n"
@@ -584,6 +586,11 @@ int check(const std::string& doc, const std::string& art, std::ostream& out, std
     }
     s.ctrl->gotoPopup(popup);  // building it tells what the interpreter refuses
   }
+  // Parameters the interpreter refused, each once (the first popup is built
+  // twice here).
+  std::set<std::string> refused;
+  for (const auto& l : logs.lines)
+    if (l.find("no parameter in element '") != std::string::npos && refused.insert(l).second) ++rejected;
   Findings f = findProblems(doc);
   for (const auto& p : f.problems) out << "PROBLEM " << p << "\n";
   for (const auto& w : f.warnings) out << "WARNING " << w << "\n";
