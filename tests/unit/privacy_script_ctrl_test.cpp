@@ -279,6 +279,42 @@ TEST_F(PrivacyScriptCtrl, StaticCommands) {
   EXPECT_EQ(stored("int_x"), ABSENT);
 }
 
+TEST_F(PrivacyScriptCtrl, ConsentButtonScaleIsTheWordReadAsANumber) {
+  host.values["int_one"] = rt::Value(1);
+  struct Case {
+    const char* text;
+    double scale;  // NaN: no number
+  } cases[] = {
+      {"btnMainConsent=0.5; ", 0.5},
+      {"btnMainConsent=-1; ", -1},      // a number here, though -1 names a value elsewhere
+      {"btnMainConsent=0x1; ", 1},
+      {"btnMainConsent=int_one; ", NAN},  // the word names no value
+      {"btnMainConsent=str_1; ", NAN},
+  };
+  for (const auto& c : cases) {
+    ctrl->parseCmdList(c.text);
+    const double got = ctrl->btnMainConsent->scaleX();
+    ASSERT_TRUE(host.values["int_btn_consent"].isReal()) << c.text;
+    const double kept = host.values["int_btn_consent"].toReal();
+    if (std::isnan(c.scale)) {
+      EXPECT_TRUE(std::isnan(got)) << c.text << " gave " << got;
+      EXPECT_TRUE(std::isnan(kept)) << c.text;
+    } else {
+      EXPECT_EQ(got, c.scale) << c.text;
+      EXPECT_EQ(kept, c.scale) << c.text;
+    }
+  }
+}
+
+TEST_F(PrivacyScriptCtrl, HeaderFailureQuotesALongGroupInPart) {
+  const std::string group = "popup_group{ p:{ txt_a:{ text:'" + std::string(5000, 'x') + "' } } }";
+  ctrl->parse(" nothing:'1' " + group);
+  ASSERT_FALSE(logs.empty());
+  const std::string& line = logs.front();
+  EXPECT_EQ(line, "\t!!!\t[CtrlEU]:mainParse: no parameter in element ''->" + group.substr(0, 2000) + "... nothing");
+  EXPECT_NE(ctrl->element("txt_a"), nullptr);  // the document still runs
+}
+
 TEST_F(PrivacyScriptCtrl, ElementKindsByPrefix) {
   struct Case {
     const char* name;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "privacy/script/ScriptScan.h"
 
@@ -52,6 +53,36 @@ TEST(PrivacyScriptScan, ParameterNamesFollowTheLeftwardWalk) {
   for (const auto& c : cases) {
     auto got = scanParameters(c.text);
     EXPECT_EQ(got, c.want) << c.text;
+  }
+}
+
+// Documents are scanned in one pass; the names must be the ones of the
+// leftward walk from each opening, whatever stands between the items.
+TEST(PrivacyScriptScan, OnePassNamesEqualTheLeftwardWalk) {
+  const char alphabet[] = {'a', 'b', ':', ':', '\'', '\'', ' ', ',', '\t', '\n', '{', '}'};
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<size_t> pick(0, sizeof alphabet - 1), length(0, 40);
+  for (int round = 0; round < 3000; ++round) {
+    std::string t;
+    for (size_t n = length(rng); n > 0; --n) t += alphabet[pick(rng)];
+    std::vector<std::string> walked;
+    for (size_t pos = 0;;) {
+      size_t open = t.find('\'', pos);
+      if (open == std::string::npos) break;
+      size_t close = t.find('\'', open + 1);
+      if (close == std::string::npos) break;
+      walked.push_back(scanName(t, open));
+      pos = close + 1;
+    }
+    auto params = scanParameters(t);
+    ASSERT_EQ(params.size(), walked.size()) << t;
+    for (size_t k = 0; k < walked.size(); ++k) ASSERT_EQ(params[k].first, walked[k]) << "'" << t << "' item " << k;
+    size_t pos = 0;
+    for (const auto& [name, body] : parseObj(t)) {
+      size_t open = t.find('{', pos);  // the bodies come in order, from the left
+      ASSERT_EQ(name, scanName(t, open)) << "'" << t << "'";
+      pos = *matchingClose(t, open, '{', '}') + 1;
+    }
   }
 }
 

@@ -24,6 +24,15 @@ constexpr int MAX_DEPTH = 64;
 
 const char* const MARK = "\t!!!\t";
 
+// The group part quoted in a header's failure line; a document of many bad
+// header parameters would otherwise log its whole group for each of them.
+constexpr size_t MAX_QUOTED_GROUP = 2000;
+
+std::string quotedGroup(const std::string& group) {
+  if (group.size() <= MAX_QUOTED_GROUP) return group;
+  return group.substr(0, MAX_QUOTED_GROUP) + "...";
+}
+
 rt::DisplayObjectPtr makeArt(const char* symbol) {
   auto& f = rt::SymbolFactory::instance();
   if (f.library() && f.library()->find(symbol))
@@ -80,7 +89,8 @@ void CtrlEU::parse(const std::string& document) {
     try {
       writePath(*this, splitPath(param), rt::Value(value));
     } catch (const std::exception&) {
-      rt::log(std::string(MARK) + "[CtrlEU]:mainParse: no parameter in element ''->" + cut.group + " " + param);
+      rt::log(std::string(MARK) + "[CtrlEU]:mainParse: no parameter in element ''->" + quotedGroup(cut.group) + " " +
+              param);
     }
   }
   screenSizeStretch();
@@ -306,7 +316,8 @@ void CtrlEU::doResult(const std::string& c) {
     return;
   }
   if (left == "btnMainConsent") {
-    double scale = consent::toReal(toValue(right));
+    // The word itself is read as a number; it names no value.
+    double scale = consent::textToReal(right);
     btnMainConsent->setScaleX(scale);
     host_.setValueRaw("int_btn_consent", rt::Value(scale));
     return;

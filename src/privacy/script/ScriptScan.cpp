@@ -22,15 +22,66 @@ std::string scanName(const std::string& text, size_t open) {
   return text.substr(0, *colon);
 }
 
+namespace {
+
+// The names in front of a run of opening quotes or braces, met from left to
+// right, in one pass over the text: the same names as scanName, which walks
+// left from each opening and so would read a long text again for every name.
+class NameScanner {
+ public:
+  explicit NameScanner(const std::string& text) : t_(text) {}
+
+  // open must not lie before the opening of the previous call.
+  std::string nameAt(size_t open) {
+    for (; next_ <= open && next_ < t_.size(); ++next_) {
+      char c = t_[next_];
+      if (c == ':') {
+        if (!colonSinceSep_) {
+          colonSinceSep_ = true;
+          firstColonSinceSep_ = next_;
+        }
+        haveColon_ = true;
+        nameEnd_ = firstColonSinceSep_;
+        nameHasSep_ = haveSep_;
+        nameSep_ = lastSep_;
+      } else if (c == ' ' || c == '\t' || c == ',') {
+        haveSep_ = true;
+        lastSep_ = next_;
+        colonSinceSep_ = false;
+      }
+    }
+    if (!haveColon_) return {};
+    size_t from = nameHasSep_ ? nameSep_ + 1 : 0;
+    return t_.substr(from, nameEnd_ - from);
+  }
+
+ private:
+  const std::string& t_;
+  size_t next_ = 0;
+  bool haveSep_ = false;
+  size_t lastSep_ = 0;
+  bool colonSinceSep_ = false;
+  size_t firstColonSinceSep_ = 0;
+  // For the last colon met: the separator before it and the leftmost colon
+  // after that separator, where its name ends.
+  bool haveColon_ = false;
+  size_t nameEnd_ = 0;
+  bool nameHasSep_ = false;
+  size_t nameSep_ = 0;
+};
+
+}  // namespace
+
 NamedTexts scanParameters(const std::string& text) {
   NamedTexts out;
+  NameScanner names(text);
   size_t pos = 0;
   while (true) {
     size_t open = text.find('\'', pos);
     if (open == std::string::npos) break;
     size_t close = text.find('\'', open + 1);
     if (close == std::string::npos) break;
-    out.emplace_back(scanName(text, open), text.substr(open + 1, close - open - 1));
+    out.emplace_back(names.nameAt(open), text.substr(open + 1, close - open - 1));
     pos = close + 1;
   }
   return out;
@@ -47,13 +98,14 @@ std::optional<size_t> matchingClose(const std::string& text, size_t open, char o
 
 NamedTexts parseObj(const std::string& text) {
   NamedTexts out;
+  NameScanner names(text);
   size_t pos = 0;
   while (true) {
     size_t open = text.find('{', pos);
     if (open == std::string::npos) break;
     auto close = matchingClose(text, open, '{', '}');
     if (!close) break;
-    out.emplace_back(scanName(text, open), text.substr(open + 1, *close - open - 1));
+    out.emplace_back(names.nameAt(open), text.substr(open + 1, *close - open - 1));
     pos = *close + 1;
   }
   return out;
