@@ -2,7 +2,9 @@
 // the art uses, placed by key through the game's text table, then the table
 // walks through all 27 languages, one change per iteration. Each change looks
 // every text up again, fits it (shrinking and breaking as needed) and
-// recentres it. The target is one frame (33 ms at 30 frames a second).
+// recentres it. The aim is one 60 Hz frame (16 ms) on one core. The second
+// benchmark changes to one language every time (its index the argument), to
+// show the slowest ones.
 //
 //   taskset -c 0 ./build/bench/text_replace_bench
 #include <benchmark/benchmark.h>
@@ -45,32 +47,51 @@ constexpr std::array<std::string_view, 20> kKeys = {
 
 constexpr std::array<std::string_view, 5> kCases = {"caseNo", "caseUp", "caseUpFirstAll", "caseNo", "caseUpFirst"};
 
-void BM_ReplaceAfterLanguageChange(benchmark::State& state) {
-  rt::setLogToStderr(false);
+struct Placed {
   LocalizationGAMETITLE table;
-  const int count = static_cast<int>(state.range(0));
   std::vector<rt::TextFieldPtr> fields;
-  for (int i = 0; i < count; ++i) {
-    auto field = std::make_shared<rt::TextField>();
-    rt::TextFormat format;
-    format.size = 22 + (i * 7) % 20;
-    field->setDefaultTextFormat(format);
-    field->setWidth(90 + (i * 53) % 320);
-    field->setHeight(40 + (i * 29) % 90);
-    field->setY(20 + (i * 37) % 700);
-    table.locText(field, kKeys[i % kKeys.size()], 1 + i % 3, true, kCases[i % kCases.size()]);
-    fields.push_back(field);
+
+  explicit Placed(int count) {
+    rt::setLogToStderr(false);
+    for (int i = 0; i < count; ++i) {
+      auto field = std::make_shared<rt::TextField>();
+      rt::TextFormat format;
+      format.size = 22 + (i * 7) % 20;
+      field->setDefaultTextFormat(format);
+      field->setWidth(90 + (i * 53) % 320);
+      field->setHeight(40 + (i * 29) % 90);
+      field->setY(20 + (i * 37) % 700);
+      table.locText(field, kKeys[i % kKeys.size()], 1 + i % 3, true, kCases[i % kCases.size()]);
+      fields.push_back(field);
+    }
   }
-  const auto change = table.changeFunction();
+};
+
+void BM_ReplaceAfterLanguageChange(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  Placed placed(count);
+  const auto change = placed.table.changeFunction();
   size_t row = 0;
   for (auto _ : state) {
-    row = (row + 1) % table.languages().size();
-    change(table.languages()[row]);
-    benchmark::DoNotOptimize(fields.front()->text());
+    row = (row + 1) % placed.table.languages().size();
+    change(placed.table.languages()[row]);
+    benchmark::DoNotOptimize(placed.fields.front()->text());
   }
   state.counters["fields"] = count;
 }
 BENCHMARK(BM_ReplaceAfterLanguageChange)->Arg(60)->Unit(benchmark::kMillisecond);
+
+void BM_ReplaceIntoOneLanguage(benchmark::State& state) {
+  Placed placed(60);
+  const auto change = placed.table.changeFunction();
+  const auto& language = placed.table.languages()[static_cast<size_t>(state.range(0))];
+  state.SetLabel(language.iconLabel);
+  for (auto _ : state) {
+    change(language);
+    benchmark::DoNotOptimize(placed.fields.front()->text());
+  }
+}
+BENCHMARK(BM_ReplaceIntoOneLanguage)->DenseRange(0, 26)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
