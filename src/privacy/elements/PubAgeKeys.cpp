@@ -62,6 +62,12 @@ std::optional<rt::Value> PubAgeKeys::readProperty(const std::string& n) {
   return PubEf::readProperty(n);
 }
 
+rt::Value PubAgeKeys::getProperty(const std::string& n) const {
+  if (n == "correctValue") return rt::Value(correctValue);
+  if (n == "yearUser" || n == "userAge") return rt::Value(yearUser);
+  return PubEf::getProperty(n);
+}
+
 bool PubAgeKeys::writeProperty(const std::string& n, const rt::Value& v) {
   if (n == "correctValue") {
     correctValue = consent::toInt(v);

@@ -104,6 +104,13 @@ std::optional<rt::Value> PubParentsTask::readProperty(const std::string& n) {
   return PubEf::readProperty(n);
 }
 
+rt::Value PubParentsTask::getProperty(const std::string& n) const {
+  if (n == "state") return rt::Value(state);
+  if (n == "result") return rt::Value(result);
+  if (n == "errorK") return rt::Value(errorK);
+  return PubEf::getProperty(n);
+}
+
 bool PubParentsTask::writeProperty(const std::string& n, const rt::Value& v) {
   if (n == "state") state = consent::toInt(v);
   else if (n == "result") result = consent::toInt(v);

@@ -112,6 +112,13 @@ std::optional<rt::Value> PubScroll::readProperty(const std::string& n) {
   return PubEf::readProperty(n);
 }
 
+rt::Value PubScroll::getProperty(const std::string& n) const {
+  if (n == "yearMoved") return rt::Value(yearMoved);
+  if (n == "yearUser") return rt::Value(yearUser);
+  if (n == "userAge") return rt::Value(lastYear - yearUser);
+  return PubEf::getProperty(n);
+}
+
 bool PubScroll::writeProperty(const std::string& n, const rt::Value& v) {
   if (n == "yearMoved") yearMoved = consent::toBool(v);
   else if (n == "yearUser") yearUser = consent::toInt(v);
