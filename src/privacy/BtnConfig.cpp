@@ -23,6 +23,7 @@ std::shared_ptr<rt::MovieClip> BtnConfig::addTo(rt::Container& holder) {
     rt::log(std::string(kLog) + "the art has no " + HOLDER_SYMBOL);
     return nullptr;
   }
+  mc->name = HOLDER_NAME;
   holder.addChild(mc);
   return mc;
 }

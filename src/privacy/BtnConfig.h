@@ -15,6 +15,8 @@ class BtnConfig : public rt::MovieClip {
  public:
   static constexpr const char* SYMBOL = "BtnConfig";
   static constexpr const char* HOLDER_SYMBOL = "BtnConfigMc";
+  // The instance name of the BtnConfigMc in its holder, for scripts and tests.
+  static constexpr const char* HOLDER_NAME = "btnConfigMc";
   static void registerClass();
   // A new BtnConfigMc added to holder (nullptr, logged, without the art).
   static std::shared_ptr<rt::MovieClip> addTo(rt::Container& holder);

@@ -23,7 +23,10 @@ constexpr double kNoticeHeight = 100;
 std::shared_ptr<rt::Container> makePanelArt() {
   auto& f = rt::SymbolFactory::instance();
   if (f.library() && f.library()->find("McPolicy"))
-    if (auto c = std::dynamic_pointer_cast<rt::Container>(f.create("McPolicy"))) return c;
+    if (auto c = std::dynamic_pointer_cast<rt::Container>(f.create("McPolicy"))) {
+      c->name = "McPolicy";
+      return c;
+    }
   auto panel = std::make_shared<rt::Container>();
   panel->name = "McPolicy";
   auto bg = std::make_shared<rt::Shape>();
@@ -89,6 +92,7 @@ PrivacyPanel::PrivacyPanel() : view_(makePanelArt()) {
   txt_->setMultiline(true);
   txt_->setWordWrap(true);
   txt_->selectable = false;
+  textFormat_ = txt_->defaultTextFormat();
   btnScroll_ = view_->getChildByName("btnScroll");
   btnClose_ = view_->getChildByName("btnClose");
   // The text scrolls no higher than where the art lays the field out.
@@ -113,6 +117,8 @@ bool PrivacyPanel::showText(const std::optional<std::string>& text, bool clean, 
   txt_->setY(TEXT_TOP);
   followThumb();
   txt_->setHeight(kFullTextHeight);
+  // A notice shown before leaves its large size behind; the text takes the art's.
+  txt_->setDefaultTextFormat(textFormat_);
   std::string html = clean ? cleanPrivacyText(*text) : *text;
   txt_->setHtmlText(styleLinks(html, LINK_COLOR));
   if (!cacheFile.empty() && !rt::files::writeTextRecord(cacheFile, txt_->htmlText()))

@@ -67,6 +67,7 @@ class PrivacyPanel {
 
   std::shared_ptr<rt::Container> view_;
   std::shared_ptr<rt::TextField> txt_;
+  rt::TextFormat textFormat_;  // the text field's format as laid out in the art
   rt::DisplayObjectPtr btnScroll_;
   rt::DisplayObjectPtr btnClose_;
   double upper_ = TEXT_TOP;

@@ -56,10 +56,15 @@ void PubAgeKeys::changed() {
 }
 
 std::optional<rt::Value> PubAgeKeys::readProperty(const std::string& n) {
-  if (n == "correctValue") return rt::Value(correctValue);
-  if (n == "yearUser" || n == "userAge") return rt::Value(yearUser);
+  if (n == "correctValue" || n == "yearUser" || n == "userAge") return getProperty(n);
   if (n == "mc") return mc ? rt::Value(std::static_pointer_cast<rt::Object>(mc)) : rt::Value();
   return PubEf::readProperty(n);
+}
+
+rt::Value PubAgeKeys::getProperty(const std::string& n) const {
+  if (n == "correctValue") return rt::Value(correctValue);
+  if (n == "yearUser" || n == "userAge") return rt::Value(yearUser);
+  return PubEf::getProperty(n);
 }
 
 bool PubAgeKeys::writeProperty(const std::string& n, const rt::Value& v) {

@@ -36,6 +36,8 @@ class PubAgeKeys : public PubEf {
   virtual void pressDelete() = 0;
 
   std::optional<rt::Value> readProperty(const std::string& name) override;
+  // The typed age and its check also read as plain properties (autopilot scripts).
+  rt::Value getProperty(const std::string& name) const override;
   bool writeProperty(const std::string& name, const rt::Value& v) override;
   void dispose() override;
 

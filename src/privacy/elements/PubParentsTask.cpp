@@ -96,12 +96,17 @@ void PubParentsTask::answer(const std::string& label) {
 }
 
 std::optional<rt::Value> PubParentsTask::readProperty(const std::string& n) {
-  if (n == "state") return rt::Value(state);
-  if (n == "result") return rt::Value(result);
-  if (n == "errorK") return rt::Value(errorK);
+  if (n == "state" || n == "result" || n == "errorK") return getProperty(n);
   if (n == "errorMax") return rt::Value(errorMax);
   if (n == "mc") return mc ? rt::Value(std::static_pointer_cast<rt::Object>(mc)) : rt::Value();
   return PubEf::readProperty(n);
+}
+
+rt::Value PubParentsTask::getProperty(const std::string& n) const {
+  if (n == "state") return rt::Value(state);
+  if (n == "result") return rt::Value(result);
+  if (n == "errorK") return rt::Value(errorK);
+  return PubEf::getProperty(n);
 }
 
 bool PubParentsTask::writeProperty(const std::string& n, const rt::Value& v) {

@@ -42,6 +42,8 @@ class PubParentsTask : public PubEf {
   std::string answerLabel(int k) const;
 
   std::optional<rt::Value> readProperty(const std::string& name) override;
+  // The task's state and answer also read as plain properties (autopilot scripts).
+  rt::Value getProperty(const std::string& name) const override;
   bool writeProperty(const std::string& name, const rt::Value& v) override;
   void dispose() override;
 

@@ -105,11 +105,16 @@ void PubScroll::setAgeAdult(int n) {
 }
 
 std::optional<rt::Value> PubScroll::readProperty(const std::string& n) {
+  if (n == "yearMoved" || n == "yearUser" || n == "userAge") return getProperty(n);
+  if (n == "mc") return mc ? rt::Value(std::static_pointer_cast<rt::Object>(mc)) : rt::Value();
+  return PubEf::readProperty(n);
+}
+
+rt::Value PubScroll::getProperty(const std::string& n) const {
   if (n == "yearMoved") return rt::Value(yearMoved);
   if (n == "yearUser") return rt::Value(yearUser);
   if (n == "userAge") return rt::Value(lastYear - yearUser);
-  if (n == "mc") return mc ? rt::Value(std::static_pointer_cast<rt::Object>(mc)) : rt::Value();
-  return PubEf::readProperty(n);
+  return PubEf::getProperty(n);
 }
 
 bool PubScroll::writeProperty(const std::string& n, const rt::Value& v) {

@@ -44,6 +44,8 @@ class PubScroll : public PubEf {
   void tickPress();
 
   std::optional<rt::Value> readProperty(const std::string& name) override;
+  // The wheel's results also read as plain properties (autopilot scripts).
+  rt::Value getProperty(const std::string& name) const override;
   bool writeProperty(const std::string& name, const rt::Value& v) override;
   void dispose() override;
 
