@@ -75,6 +75,9 @@ expect McAge20 child bb.txt
 expect McParentsTask child txt_task
 expect McParentsTask child txt_X
 expect McParentsTask child txt_wrong
+expect McPolicy child txt
+expect McPolicy child btnScroll
+expect McPolicy child btnClose
 )";
 
 class PrivacyElementsPopup : public ::testing::Test {

@@ -112,6 +112,35 @@ TEST(Compositor, ZeroScaleDrawsNothingAndBreaksNothing) {
   EXPECT_EQ(rgbAt(frame, 20, 20), 0x00ff00u);
 }
 
+// Values that are not numbers (from a server's document) leave the
+// transform as it was, so the frames go on showing everything.
+TEST(Compositor, NotANumberLeavesTheTransform) {
+  auto root = std::make_shared<Container>();
+  auto bar = square(40, 0x00ff00);
+  bar->setPosition(30, 20);
+  root->addChild(bar);
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  for (double bad : {nan, inf, -inf}) {
+    bar->setX(bad);
+    bar->setY(bad);
+    bar->setScaleX(bad);
+    bar->setScaleY(bad);
+    bar->setRotation(bad);
+  }
+  bar->setAlpha(nan);
+  EXPECT_EQ(bar->x(), 30);
+  EXPECT_EQ(bar->y(), 20);
+  EXPECT_EQ(bar->scaleX(), 1);
+  EXPECT_EQ(bar->scaleY(), 1);
+  EXPECT_EQ(bar->rotation(), 0);
+  EXPECT_EQ(bar->alpha(), 1);
+  Image frame(100, 40, 0xff000000u);
+  CairoPainter painter(frame);
+  Compositor comp(painter);
+  comp.drawFrame(*root, Matrix{}, 0xffffff);
+  EXPECT_EQ(rgbAt(frame, 30, 20), 0x00ff00u);
+}
+
 // A raster of a thing that keeps moving and then stops is drawn again each
 // frame; the frame it stops shows the same content as a fresh draw.
 TEST(Compositor, StoppedTurningLooksLikeAFreshDraw) {

@@ -10,18 +10,42 @@ namespace rt {
 DisplayObject::DisplayObject() = default;
 DisplayObject::~DisplayObject() = default;
 
-void DisplayObject::setX(double v) { x_ = v; scriptedTransform = true; }
-void DisplayObject::setY(double v) { y_ = v; scriptedTransform = true; }
-void DisplayObject::setScaleX(double v) { scaleX_ = v; scriptedTransform = true; }
-void DisplayObject::setScaleY(double v) { scaleY_ = v; scriptedTransform = true; }
+// A value that is not a number (a word read from a server's document, say)
+// leaves the transform as it was: one such value in a matrix would blank
+// every frame drawn after it.
+void DisplayObject::setX(double v) {
+  if (!std::isfinite(v)) return;
+  x_ = v;
+  scriptedTransform = true;
+}
+void DisplayObject::setY(double v) {
+  if (!std::isfinite(v)) return;
+  y_ = v;
+  scriptedTransform = true;
+}
+void DisplayObject::setScaleX(double v) {
+  if (!std::isfinite(v)) return;
+  scaleX_ = v;
+  scriptedTransform = true;
+}
+void DisplayObject::setScaleY(double v) {
+  if (!std::isfinite(v)) return;
+  scaleY_ = v;
+  scriptedTransform = true;
+}
 void DisplayObject::setRotation(double v) {
+  if (!std::isfinite(v)) return;
   v = std::fmod(v, 360.0);
   if (v > 180) v -= 360;
   if (v < -180) v += 360;
   rotation_ = v;
   scriptedTransform = true;
 }
-void DisplayObject::setAlpha(double v) { alpha_ = std::clamp(v, 0.0, 1.0); scriptedTransform = true; }
+void DisplayObject::setAlpha(double v) {
+  if (std::isnan(v)) return;
+  alpha_ = std::clamp(v, 0.0, 1.0);
+  scriptedTransform = true;
+}
 void DisplayObject::setVisible(bool v) {
   visible_ = v;
   scriptedVisibility = true;
