@@ -283,7 +283,7 @@ TEST_F(PrivacyScriptCtrl, ConsentButtonScaleIsTheWordReadAsANumber) {
   host.values["int_one"] = rt::Value(1);
   struct Case {
     const char* text;
-    double scale;  // NaN: no number
+    double scale;  // NaN: no number, which stays stored but leaves the button as it was
   } cases[] = {
       {"btnMainConsent=0.5; ", 0.5},
       {"btnMainConsent=-1; ", -1},      // a number here, though -1 names a value elsewhere
@@ -292,12 +292,13 @@ TEST_F(PrivacyScriptCtrl, ConsentButtonScaleIsTheWordReadAsANumber) {
       {"btnMainConsent=str_1; ", NAN},
   };
   for (const auto& c : cases) {
+    const double before = ctrl->btnMainConsent->scaleX();
     ctrl->parseCmdList(c.text);
     const double got = ctrl->btnMainConsent->scaleX();
     ASSERT_TRUE(host.values["int_btn_consent"].isReal()) << c.text;
     const double kept = host.values["int_btn_consent"].toReal();
     if (std::isnan(c.scale)) {
-      EXPECT_TRUE(std::isnan(got)) << c.text << " gave " << got;
+      EXPECT_EQ(got, before) << c.text;
       EXPECT_TRUE(std::isnan(kept)) << c.text;
     } else {
       EXPECT_EQ(got, c.scale) << c.text;
