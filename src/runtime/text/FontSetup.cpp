@@ -1,5 +1,7 @@
 #include "runtime/text/FontSetup.h"
 
+#include <unordered_map>
+
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
@@ -53,6 +55,7 @@ struct State {
   PangoFontMap* map = nullptr;
   PangoContext* ctx = nullptr;
   FcConfig* config = nullptr;
+  std::unordered_map<std::string, PangoFontset*> held;
 };
 State& state() {
   static State s;
@@ -182,8 +185,27 @@ std::vector<std::string> FontSetup::loadedFamilies() {
   return {names.begin(), names.end()};
 }
 
+void FontSetup::holdFontset(const PangoFontDescription* desc, PangoLanguage* language) {
+  auto& s = state();
+  if (!s.ctx || s.held.size() >= kMaxHeldFontsets) return;
+  const char* family = pango_font_description_get_family(desc);
+  std::string key = family ? family : "";
+  key += '|';
+  key += std::to_string(pango_font_description_get_size(desc));
+  key += '|';
+  key += std::to_string(static_cast<int>(pango_font_description_get_weight(desc)));
+  key += '|';
+  key += std::to_string(static_cast<int>(pango_font_description_get_style(desc)));
+  key += '|';
+  key += pango_language_to_string(language);
+  if (s.held.count(key)) return;
+  s.held.emplace(std::move(key), pango_font_map_load_fontset(s.map, s.ctx, desc, language));
+}
+
 void FontSetup::shutdown() {
   auto& s = state();
+  for (auto& [key, fontset] : s.held)
+    if (fontset) g_object_unref(fontset);
   if (s.ctx) g_object_unref(s.ctx);
   if (s.map) g_object_unref(s.map);
   if (s.config) FcConfigDestroy(s.config);

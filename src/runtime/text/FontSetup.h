@@ -30,6 +30,14 @@ class FontSetup {
   // first ("SC", "JP" or "KR").
   static std::string familyList(const std::string& family, const std::string& cjk = "SC");
 
+  // Keeps the fontset Pango chose for `desc` in `language` for the rest of
+  // the run. Pango holds on to the fontsets of its last 256 requests only; a
+  // change of language asks for many more (every size a fit tries, in every
+  // script), and each one dropped is sorted again by fontconfig when next
+  // asked for, which costs more than the layouts themselves.
+  static void holdFontset(const PangoFontDescription* desc, PangoLanguage* language);
+  static constexpr size_t kMaxHeldFontsets = 8192;
+
   // Family names of the loaded faces (tests, diagnostics).
   static std::vector<std::string> loadedFamilies();
 

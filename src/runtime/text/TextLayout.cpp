@@ -87,6 +87,30 @@ void TextLayout::update(const StyledText& st, double boxWidth, bool wordWrap, co
     if (uniform) look_ = std::move(look);
   }
   measure(first.align.value_or(TextAlign::Left), wordWrap);
+  if (uniform) holdFontsets();
+}
+
+// The font request of a text in one look is the layout's description with
+// the look's family, size, weight and style; each script of the text asks
+// for it in its own language.
+void TextLayout::holdFontsets() {
+  if (!look_ || heldFor_ == look_) return;
+  heldFor_ = look_;
+  TextFormat f = TextFormat::defaults();
+  f.merge(look_->first);
+  PangoFontDescription* d = pango_font_description_copy(pango_context_get_font_description(FontSetup::context()));
+  pango_font_description_merge(d, pango_layout_get_font_description(layout_), TRUE);
+  pango_font_description_set_family(d, FontSetup::familyList(*f.font, look_->cjk).c_str());
+  pango_font_description_set_size(d, static_cast<int>(std::lround(layoutSize(*f.size) * PANGO_SCALE)));
+  pango_font_description_set_weight(d, *f.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_style(d, *f.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  PangoLayoutIter* it = pango_layout_get_iter(layout_);
+  do {
+    PangoLayoutRun* run = pango_layout_iter_get_run_readonly(it);
+    if (run && run->item->analysis.language) FontSetup::holdFontset(d, run->item->analysis.language);
+  } while (pango_layout_iter_next_run(it));
+  pango_layout_iter_free(it);
+  pango_font_description_free(d);
 }
 
 void TextLayout::applyLook(const StyledText& st, const Look& look) {

@@ -73,10 +73,12 @@ class TextLayout {
   void applyLook(const StyledText& text, const Look& look);
   void measure(TextAlign align, bool wordWrap);
   static bool hasVirama(const std::string& text);
+  void holdFontsets();
 
   Point origin() const;
   PangoLayout* layout_;
   std::optional<Look> look_;  // the attributes in place, when reusable
+  std::optional<Look> heldFor_;
   std::string text_;
   size_t length_ = 0;
   double boxWidth_ = 0;
