@@ -71,8 +71,9 @@ double widthFactor(const rt::TextField& field) {
 }
 
 // The text a line count builds, measured line by line. The width of a text
-// is that of its widest line, and every line is laid out on its own, so a
-// step measures only the line being built against the widest finished one.
+// is that of its widest line, and every line is laid out on its own (its
+// line break plays no part), so a step measures only the line being built
+// against the widest finished one.
 // Where a line could measure differently on its own (a line without a
 // letter of either direction takes its direction from the line before) the
 // whole text is measured instead.
@@ -134,12 +135,10 @@ class BuiltText {
     return static_cast<int>(field_.measureText(s, format_, &text).width * factor_);
   }
 
-  // A finished line is measured with the line break after it, as it stands
-  // in the text.
   void measureFinished(Line& l) {
     const std::string_view line = std::string_view(text).substr(l.begin, l.end - l.begin);
     if (neutral(line)) wholeOnly_ = true;
-    l.width = measure(std::string(line) + '\n');
+    l.width = measure(std::string(line));
   }
 
   void remeasureFinished(const std::string& cjk) {

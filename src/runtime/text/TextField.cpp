@@ -74,6 +74,10 @@ TextSize TextField::measureText(const std::string& t, const TextFormat& format, 
   assignPlain(content, t);
   formatRange(content, format, 0, content.length());
   if (!measuring_) measuring_ = std::make_unique<text::TextLayout>();
+  // A single line is shaped without being laid out, which measures the same
+  // for a fraction of the work.
+  TextSize size;
+  if (measuring_->measureLine(content, wordWrap_, cjkFrom, size.width, size.height)) return size;
   // The box only matters to wrapping, and a field sized to its text keeps
   // its width when it wraps: the current box measures as the field would.
   measuring_->update(content, boxWidth_, wordWrap_, cjkFrom);

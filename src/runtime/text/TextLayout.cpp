@@ -50,7 +50,11 @@ void add(PangoAttrList* list, PangoAttribute* a, size_t b, size_t e) {
 }  // namespace
 
 TextLayout::TextLayout() : layout_(pango_layout_new(FontSetup::context())) {}
-TextLayout::~TextLayout() { g_object_unref(layout_); }
+TextLayout::~TextLayout() {
+  g_object_unref(layout_);
+  if (lineAttrs_) pango_attr_list_unref(lineAttrs_);
+  if (glyphs_) pango_glyph_string_free(glyphs_);
+}
 
 bool TextLayout::hasVirama(const std::string& text) { return text.find("\xE0\xA5\x8D") != std::string::npos; }
 
@@ -113,14 +117,14 @@ void TextLayout::holdFontsets() {
   pango_font_description_free(d);
 }
 
-void TextLayout::applyLook(const StyledText& st, const Look& look) {
+PangoAttrList* TextLayout::formatAttrs(const StyledText& st, const Look& look) {
   const std::string& cjk = look.cjk;
   PangoAttrList* attrs = pango_attr_list_new();
   size_t byte = 0;
   const TextFormat def = TextFormat::defaults();
   const bool single = st.runs().size() == 1;
   for (auto& r : st.runs()) {
-    size_t end = single ? PANGO_ATTR_INDEX_TO_TEXT_END : utf8Offset(text_, r.end);
+    size_t end = single ? PANGO_ATTR_INDEX_TO_TEXT_END : utf8Offset(st.text(), r.end);
     if (end <= byte) continue;
     TextFormat f = def;
     f.merge(r.format);
@@ -140,6 +144,61 @@ void TextLayout::applyLook(const StyledText& st, const Look& look) {
     const char* lang = cjk == "JP" ? "ja" : cjk == "KR" ? "ko" : "zh-cn";
     add(attrs, pango_attr_language_new(pango_language_from_string(lang)), 0, PANGO_ATTR_INDEX_TO_TEXT_END);
   }
+  return attrs;
+}
+
+bool TextLayout::measureLine(const StyledText& st, bool wordWrap, const std::string* cjkFrom, double& width,
+                             double& height) {
+  const std::string& t = st.text();
+  // (The virama's hold on line breaks only matters to wrapping.)
+  if (wordWrap || st.runs().size() != 1 || t.empty()) return false;
+  // Paragraph and line separators: \n, \r, U+2028, U+2029.
+  if (t.find_first_of("\n\r") != std::string::npos || t.find("\xE2\x80\xA8") != std::string::npos ||
+      t.find("\xE2\x80\xA9") != std::string::npos)
+    return false;
+  const TextFormat def = TextFormat::defaults();
+  TextFormat f = def;
+  f.merge(st.runs().front().format);
+  if (*f.underline || *f.letterSpacing != 0 || f.align == TextAlign::Justify) return false;
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  const PangoDirection dir = pango_find_base_dir(t.c_str(), static_cast<int>(t.size()));
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  if (dir == PANGO_DIRECTION_NEUTRAL) return false;  // it takes its direction from the context
+
+  bool anyCjk = false;
+  std::string cjk = cjkFaceOf(cjkFrom ? *cjkFrom : t, anyCjk);
+  Look look{st.runs().front().format, f, cjk, anyCjk, 0, false};
+  if (!lineAttrs_ || !(lineLook_ == look)) {
+    if (lineAttrs_) pango_attr_list_unref(lineAttrs_);
+    lineAttrs_ = formatAttrs(st, look);
+    lineLook_ = look;
+  }
+  PangoContext* ctx = FontSetup::context();
+  GList* items = pango_itemize_with_base_dir(ctx, dir, t.c_str(), 0, static_cast<int>(t.size()), lineAttrs_, nullptr);
+  if (!glyphs_) glyphs_ = pango_glyph_string_new();
+  int w = 0, top = 0, bottom = 0;
+  bool first = true;
+  for (GList* i = items; i; i = i->next) {
+    PangoItem* item = static_cast<PangoItem*>(i->data);
+    pango_shape_with_flags(t.c_str() + item->offset, item->length, t.c_str(), static_cast<int>(t.size()),
+                           &item->analysis, glyphs_, PANGO_SHAPE_NONE);
+    PangoRectangle logical;
+    pango_glyph_string_extents(glyphs_, item->analysis.font, nullptr, &logical);
+    w += logical.width;
+    top = first ? logical.y : std::min(top, logical.y);
+    bottom = first ? logical.y + logical.height : std::max(bottom, logical.y + logical.height);
+    first = false;
+    pango_item_free(item);
+  }
+  g_list_free(items);
+  width = w / double(PANGO_SCALE);
+  height = (bottom - top) / double(PANGO_SCALE);
+  return true;
+}
+
+void TextLayout::applyLook(const StyledText& st, const Look& look) {
+  const std::string& cjk = look.cjk;
+  PangoAttrList* attrs = formatAttrs(st, look);
   // Lines without characters of their own (an empty text, the line after
   // a final line break) take the height of the last format.
   {

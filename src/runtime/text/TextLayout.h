@@ -39,6 +39,13 @@ class TextLayout {
   // chosen by the characters of `cjkFrom` when given, else of the text.
   void update(const StyledText& text, double boxWidth, bool wordWrap, const std::string* cjkFrom = nullptr);
 
+  // The width and height `text` would measure after update(text, any box,
+  // wordWrap), found by shaping it without laying it out. Only for a text
+  // of one line in one format without letter spacing or underline that has
+  // a letter of either direction; false (nothing measured) for others.
+  // The laid-out text, if any, is left as it was.
+  bool measureLine(const StyledText& text, bool wordWrap, const std::string* cjkFrom, double& width, double& height);
+
   // Size of the laid-out text: the widest line and the lines' total height
   // (both 0 for an empty text).
   double textWidth() const { return textWidth_; }
@@ -71,6 +78,7 @@ class TextLayout {
     bool operator==(const Look&) const = default;
   };
   void applyLook(const StyledText& text, const Look& look);
+  PangoAttrList* formatAttrs(const StyledText& text, const Look& look);
   void measure(TextAlign align, bool wordWrap);
   static bool hasVirama(const std::string& text);
   void holdFontsets();
@@ -79,6 +87,9 @@ class TextLayout {
   PangoLayout* layout_;
   std::optional<Look> look_;  // the attributes in place, when reusable
   std::optional<Look> heldFor_;
+  PangoAttrList* lineAttrs_ = nullptr;  // for measureLine, in lineLook_
+  std::optional<Look> lineLook_;
+  PangoGlyphString* glyphs_ = nullptr;
   std::string text_;
   size_t length_ = 0;
   double boxWidth_ = 0;
