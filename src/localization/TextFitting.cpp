@@ -92,7 +92,7 @@ class BuiltText {
     if (cjk != finishedCjk_) remeasureFinished(cjk);
     const std::string_view line = std::string_view(text).substr(lineStart_);
     if (wholeOnly_ || neutral(line)) return measure(text);
-    return std::max(finishedWidth_, measure(std::string(line)));
+    return std::max(finishedWidth_, lineWidth(line));
   }
 
   // `text[at]`, a space, becomes a line break.
@@ -135,6 +135,28 @@ class BuiltText {
     return static_cast<int>(field_.measureText(s, format_, &text).width * factor_);
   }
 
+  // The line being built, measured as its words up to its last space plus
+  // the word after it when both are shaped (shaped widths add up at a
+  // space): the head is measured once for all the clusters the last word
+  // grows by.
+  int lineWidth(std::string_view line) {
+    const size_t space = line.rfind(' ');
+    if (space != std::string_view::npos && space + 1 < line.size()) {
+      const size_t headEnd = lineStart_ + space + 1;
+      if (head_.begin != lineStart_ || head_.end != headEnd || head_.cjk != finishedCjk_) {
+        bool shaped = false;
+        const double width = field_.measureText(std::string(line.substr(0, space + 1)), format_, &text, &shaped).width;
+        head_ = {lineStart_, headEnd, finishedCjk_, width, shaped};
+      }
+      if (head_.shaped) {
+        bool shaped = false;
+        const double tail = field_.measureText(std::string(line.substr(space + 1)), format_, &text, &shaped).width;
+        if (shaped) return static_cast<int>((head_.width + tail) * factor_);
+      }
+    }
+    return measure(std::string(line));
+  }
+
   void measureFinished(Line& l) {
     const std::string_view line = std::string_view(text).substr(l.begin, l.end - l.begin);
     if (neutral(line)) wholeOnly_ = true;
@@ -155,6 +177,12 @@ class BuiltText {
   const double factor_;
   std::vector<Line> finished_;
   size_t lineStart_ = 0;
+  struct Head {
+    size_t begin = std::string::npos, end = 0;
+    std::string cjk;
+    double width = 0;
+    bool shaped = false;
+  } head_;
   int finishedWidth_ = 0;
   std::string finishedCjk_ = "SC";
   bool wholeOnly_ = false;

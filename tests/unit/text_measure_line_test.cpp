@@ -88,6 +88,31 @@ TEST_P(TextMeasureLine, BrokenLinesMeasureAsTheirWordsAlone) {
   }
 }
 
+// A line measures as its words up to its last space plus the rest.
+TEST_P(TextMeasureLine, LineMeasuresAsItsHeadAndItsLastWord) {
+  rt::text::TextLayout shaped;
+  for (const std::string& text : shippedTexts(GetParam().suffix)) {
+    for (const char* p = text.c_str(); *p;) {
+      p = g_utf8_next_char(p);
+      const std::string prefix(text.c_str(), static_cast<size_t>(p - text.c_str()));
+      const size_t space = prefix.rfind(' ');
+      if (space == std::string::npos || space + 1 == prefix.size()) continue;
+      rt::TextFormat format = rt::TextFormat::defaults();
+      format.size = 31;
+      format.bold = true;
+      rt::text::StyledText whole, head, tail;
+      whole.assign(prefix, format);
+      head.assign(prefix.substr(0, space + 1), format);
+      tail.assign(prefix.substr(space + 1), format);
+      double w = 0, h = 0, wh = 0, wt = 0;
+      if (!shaped.measureLine(whole, false, nullptr, w, h) || !shaped.measureLine(head, false, &prefix, wh, h) ||
+          !shaped.measureLine(tail, false, &prefix, wt, h))
+        continue;
+      EXPECT_EQ(w, wh + wt) << "\"" << prefix << "\"";
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, TextMeasureLine, ::testing::ValuesIn(LanguageEngine::LANGUAGE_ROWS),
                          [](const auto& info) { return std::string(info.param.iconLabel); });
 

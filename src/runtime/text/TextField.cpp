@@ -69,7 +69,8 @@ void TextField::setText(const std::string& t) {
   changed();
 }
 
-TextSize TextField::measureText(const std::string& t, const TextFormat& format, const std::string* cjkFrom) const {
+TextSize TextField::measureText(const std::string& t, const TextFormat& format, const std::string* cjkFrom,
+                                bool* shaped) const {
   text::StyledText content;
   assignPlain(content, t);
   formatRange(content, format, 0, content.length());
@@ -77,7 +78,9 @@ TextSize TextField::measureText(const std::string& t, const TextFormat& format, 
   // A single line is shaped without being laid out, which measures the same
   // for a fraction of the work.
   TextSize size;
-  if (measuring_->measureLine(content, wordWrap_, cjkFrom, size.width, size.height)) return size;
+  const bool byShaping = measuring_->measureLine(content, wordWrap_, cjkFrom, size.width, size.height);
+  if (shaped) *shaped = byShaping;
+  if (byShaping) return size;
   // The box only matters to wrapping, and a field sized to its text keeps
   // its width when it wraps: the current box measures as the field would.
   measuring_->update(content, boxWidth_, wordWrap_, cjkFrom);

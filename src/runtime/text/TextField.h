@@ -123,8 +123,11 @@ class TextField : public Graphic {
   // a fit can try many texts this way and set only the one it keeps. A
   // `cjkFrom` text chooses the Chinese, Japanese or Korean face as its own
   // characters would (a line measured on its own, with the text it belongs
-  // to deciding the face).
-  TextSize measureText(const std::string& text, const TextFormat& format, const std::string* cjkFrom = nullptr) const;
+  // to deciding the face). `shaped` tells whether the text was measured by
+  // shaping alone (one line in one format), which adds up: a line measures
+  // as its words up to a space plus the words after it.
+  TextSize measureText(const std::string& text, const TextFormat& format, const std::string* cjkFrom = nullptr,
+                       bool* shaped = nullptr) const;
 
   // The layout as it stands (diagnostics and tests).
   const text::TextLayout& layout() const {
