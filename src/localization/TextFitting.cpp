@@ -10,10 +10,6 @@
 
 namespace ovrilla::textfit {
 
-namespace {
-
-// Byte offsets of every grapheme-cluster boundary of a UTF-8 text, the
-// text's end included (its start is not listed).
 std::vector<size_t> clusterEnds(const std::string& text) {
   std::vector<size_t> ends;
   if (!g_utf8_validate(text.c_str(), static_cast<gssize>(text.size()), nullptr)) {
@@ -41,6 +37,8 @@ std::vector<size_t> clusterEnds(const std::string& text) {
   }
   return ends;
 }
+
+namespace {
 
 void setFormatted(rt::TextField& field, const std::string& text, const rt::TextFormat& format) {
   field.setText(text);

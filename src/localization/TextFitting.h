@@ -6,6 +6,7 @@
 // Devanagari) never get a line break inside a cluster.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/text/TextField.h"
 #include "runtime/text/TextFormat.h"
@@ -27,6 +28,11 @@ inline constexpr int FORCED_BREAK_PENALTY = 1000;
 inline constexpr int MIN_APPLIED_SIZE = 1;
 
 int clampLines(int lines);
+
+// Byte offsets of every grapheme-cluster boundary of a UTF-8 text, the
+// text's end included (its start is not listed): where a line may end. A
+// virama and the letter after it stay together.
+std::vector<size_t> clusterEnds(const std::string& text);
 
 // The field's font size in whole points (its text's, else its default's).
 int fontSize(const rt::TextField& field);

@@ -17,14 +17,11 @@
 #include <vector>
 
 #include "localization/LanguageEngine.h"
-#include "localization/LocData.h"
-#include "localization/LocalizationDictionary.h"
-#include "localization/LocalizationGAMETITLE.h"
 #include "localization/TextCase.h"
 #include "localization/TextFitting.h"
-#include "promvista/localization/LocPROMVISTA.h"
 #include "runtime/display/Container.h"
 #include "runtime/text/TextField.h"
+#include "shipped_texts.h"
 
 namespace ovrilla {
 namespace {
@@ -34,32 +31,6 @@ namespace {
 namespace plain {
 
 using namespace textfit;
-
-std::vector<size_t> clusterEnds(const std::string& text) {
-  std::vector<size_t> ends;
-  if (!g_utf8_validate(text.c_str(), static_cast<gssize>(text.size()), nullptr)) {
-    for (size_t i = 1; i <= text.size(); ++i) ends.push_back(i);
-    return ends;
-  }
-  const glong chars = g_utf8_strlen(text.c_str(), static_cast<gssize>(text.size()));
-  if (chars <= 0) return ends;
-  std::vector<PangoLogAttr> attrs(static_cast<size_t>(chars) + 1);
-  pango_get_log_attrs(text.c_str(), static_cast<int>(text.size()), -1, pango_language_get_default(), attrs.data(),
-                      static_cast<int>(attrs.size()));
-  const char* p = text.c_str();
-  for (glong i = 1; i <= chars; ++i) {
-    const gunichar before = g_utf8_get_char(p);
-    p = g_utf8_next_char(p);
-    if (i == chars) {
-      ends.push_back(static_cast<size_t>(p - text.c_str()));
-      break;
-    }
-    const bool conjunct = g_unichar_combining_class(before) == 9 && g_unichar_isalpha(g_utf8_get_char(p));
-    if (attrs[static_cast<size_t>(i)].is_cursor_position && !conjunct)
-      ends.push_back(static_cast<size_t>(p - text.c_str()));
-  }
-  return ends;
-}
 
 void setFormatted(rt::TextField& field, const std::string& text, const rt::TextFormat& format) {
   field.setText(text);
@@ -186,17 +157,8 @@ void expectSameFit(const std::string& text, const Shape& shape) {
 class LocFitSameAsPlain : public ::testing::TestWithParam<LanguageRow> {};
 
 TEST_P(LocFitSameAsPlain, EveryTextTheGameReads) {
-  const LocDataReader shipped = folderLocDataReader(std::string(OVRILLA_SOURCE_DIR) + "/data");
-  std::vector<std::string> texts;
-  for (std::string_view prefix : {LocalizationGAMETITLE::FILE_PREFIX, LocPROMVISTA::FILE_PREFIX}) {
-    struct Dictionary : LocalizationDictionary {
-      using LocalizationDictionary::parse;
-    } d;
-    const std::string name = locDataFileName(prefix, GetParam().suffix);
-    d.parse(decodeLocData(shipped(name).value_or(""), name));
-    ASSERT_FALSE(d.texts().empty()) << name;
-    for (const auto& [key, text] : d.texts()) texts.push_back(text);
-  }
+  const std::vector<std::string> texts = testing::shippedTexts(GetParam().suffix);
+  ASSERT_FALSE(texts.empty());
   size_t i = 0;
   for (const std::string& text : texts) {
     for (std::string_view mode : {"caseNo", "caseUp"}) {

@@ -8,29 +8,14 @@
 #include <vector>
 
 #include "localization/LanguageEngine.h"
-#include "localization/LocData.h"
-#include "localization/LocalizationDictionary.h"
-#include "localization/LocalizationGAMETITLE.h"
-#include "promvista/localization/LocPROMVISTA.h"
 #include "runtime/text/StyledText.h"
 #include "runtime/text/TextLayout.h"
+#include "shipped_texts.h"
 
 namespace ovrilla {
 namespace {
 
-std::vector<std::string> shippedTexts(std::string_view suffix) {
-  const LocDataReader shipped = folderLocDataReader(std::string(OVRILLA_SOURCE_DIR) + "/data");
-  std::vector<std::string> texts;
-  for (std::string_view prefix : {LocalizationGAMETITLE::FILE_PREFIX, LocPROMVISTA::FILE_PREFIX}) {
-    struct Dictionary : LocalizationDictionary {
-      using LocalizationDictionary::parse;
-    } d;
-    const std::string name = locDataFileName(prefix, suffix);
-    d.parse(decodeLocData(shipped(name).value_or(""), name));
-    for (const auto& [key, text] : d.texts()) texts.push_back(text);
-  }
-  return texts;
-}
+using testing::shippedTexts;
 
 class TextMeasureLine : public ::testing::TestWithParam<LanguageRow> {};
 
