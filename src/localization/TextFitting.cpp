@@ -130,7 +130,7 @@ class BuiltText {
   }
 
   int measure(const std::string& s) const {
-    return static_cast<int>(field_.measureText(s, format_, &text).width * factor_);
+    return static_cast<int>(field_.measureTextWidth(s, format_, &text) * factor_);
   }
 
   // The line being built, measured as its words up to its last space plus
@@ -143,12 +143,12 @@ class BuiltText {
       const size_t headEnd = lineStart_ + space + 1;
       if (head_.begin != lineStart_ || head_.end != headEnd || head_.cjk != finishedCjk_) {
         bool shaped = false;
-        const double width = field_.measureText(std::string(line.substr(0, space + 1)), format_, &text, &shaped).width;
+        const double width = field_.measureTextWidth(std::string(line.substr(0, space + 1)), format_, &text, &shaped);
         head_ = {lineStart_, headEnd, finishedCjk_, width, shaped};
       }
       if (head_.shaped) {
         bool shaped = false;
-        const double tail = field_.measureText(std::string(line.substr(space + 1)), format_, &text, &shaped).width;
+        const double tail = field_.measureTextWidth(std::string(line.substr(space + 1)), format_, &text, &shaped);
         if (shaped) return static_cast<int>((head_.width + tail) * factor_);
       }
     }

@@ -34,11 +34,14 @@ TEST_P(TextMeasureLine, EveryPrefixMeasuresAsLaidOut) {
           rt::text::StyledText st;
           st.assign(prefix, format);
           double width = 0, height = 0;
-          if (!shaped.measureLine(st, false, nullptr, width, height)) continue;
+          if (!shaped.measureLine(st, false, nullptr, width, &height)) continue;
           laidOut.update(st, 300, false);
           ++measured;
           ASSERT_EQ(width, laidOut.textWidth()) << "\"" << prefix << "\" at " << size << (bold ? " bold" : "");
           ASSERT_EQ(height, laidOut.textHeight()) << "\"" << prefix << "\" at " << size << (bold ? " bold" : "");
+          double widthAlone = 0;
+          ASSERT_TRUE(shaped.measureLine(st, false, nullptr, widthAlone));
+          ASSERT_EQ(widthAlone, width) << "\"" << prefix << "\" at " << size << (bold ? " bold" : "");
         }
       }
     }
@@ -63,7 +66,7 @@ TEST_P(TextMeasureLine, BrokenLinesMeasureAsTheirWordsAlone) {
       laidOut.update(whole, 300, false);
       double width = 0, height = 0;
       for (auto [part, line] : {std::pair{&before, 0}, std::pair{&after, 1}}) {
-        if (!shaped.measureLine(*part, false, &broken, width, height)) continue;
+        if (!shaped.measureLine(*part, false, &broken, width, &height)) continue;
         const auto info = laidOut.line(line);
         ASSERT_TRUE(info.has_value());
         ASSERT_EQ(width, info->width) << "line " << line << " of \"" << broken << "\"";
@@ -89,9 +92,9 @@ TEST_P(TextMeasureLine, LineMeasuresAsItsHeadAndItsLastWord) {
       whole.assign(prefix, format);
       head.assign(prefix.substr(0, space + 1), format);
       tail.assign(prefix.substr(space + 1), format);
-      double w = 0, h = 0, wh = 0, wt = 0;
-      if (!shaped.measureLine(whole, false, nullptr, w, h) || !shaped.measureLine(head, false, &prefix, wh, h) ||
-          !shaped.measureLine(tail, false, &prefix, wt, h))
+      double w = 0, wh = 0, wt = 0;
+      if (!shaped.measureLine(whole, false, nullptr, w) || !shaped.measureLine(head, false, &prefix, wh) ||
+          !shaped.measureLine(tail, false, &prefix, wt))
         continue;
       EXPECT_EQ(w, wh + wt) << "\"" << prefix << "\"";
     }

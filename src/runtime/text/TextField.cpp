@@ -71,6 +71,16 @@ void TextField::setText(const std::string& t) {
 
 TextSize TextField::measureText(const std::string& t, const TextFormat& format, const std::string* cjkFrom,
                                 bool* shaped) const {
+  return measure(t, format, cjkFrom, shaped, true);
+}
+
+double TextField::measureTextWidth(const std::string& t, const TextFormat& format, const std::string* cjkFrom,
+                                   bool* shaped) const {
+  return measure(t, format, cjkFrom, shaped, false).width;
+}
+
+TextSize TextField::measure(const std::string& t, const TextFormat& format, const std::string* cjkFrom, bool* shaped,
+                            bool withHeight) const {
   text::StyledText content;
   assignPlain(content, t);
   formatRange(content, format, 0, content.length());
@@ -78,7 +88,8 @@ TextSize TextField::measureText(const std::string& t, const TextFormat& format, 
   // A single line is shaped without being laid out, which measures the same
   // for a fraction of the work.
   TextSize size;
-  const bool byShaping = measuring_->measureLine(content, wordWrap_, cjkFrom, size.width, size.height);
+  const bool byShaping =
+      measuring_->measureLine(content, wordWrap_, cjkFrom, size.width, withHeight ? &size.height : nullptr);
   if (shaped) *shaped = byShaping;
   if (byShaping) return size;
   // The box only matters to wrapping, and a field sized to its text keeps

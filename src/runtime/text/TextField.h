@@ -128,6 +128,9 @@ class TextField : public Graphic {
   // as its words up to a space plus the words after it.
   TextSize measureText(const std::string& text, const TextFormat& format, const std::string* cjkFrom = nullptr,
                        bool* shaped = nullptr) const;
+  // The width alone, which costs less to find.
+  double measureTextWidth(const std::string& text, const TextFormat& format, const std::string* cjkFrom = nullptr,
+                          bool* shaped = nullptr) const;
 
   // The layout as it stands (diagnostics and tests).
   const text::TextLayout& layout() const {
@@ -151,6 +154,8 @@ class TextField : public Graphic {
   void changed();
   void assignPlain(text::StyledText& content, const std::string& t) const;
   static void formatRange(text::StyledText& content, const TextFormat& f, size_t begin, size_t end);
+  TextSize measure(const std::string& t, const TextFormat& format, const std::string* cjkFrom, bool* shaped,
+                   bool withHeight) const;
   void ensureLayout() const;
   TextFormat fullDefault() const;
   void onClick(Event& e);

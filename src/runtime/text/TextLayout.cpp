@@ -148,7 +148,7 @@ PangoAttrList* TextLayout::formatAttrs(const StyledText& st, const Look& look) {
 }
 
 bool TextLayout::measureLine(const StyledText& st, bool wordWrap, const std::string* cjkFrom, double& width,
-                             double& height) {
+                             double* height) {
   const std::string& t = st.text();
   // (The virama's hold on line breaks only matters to wrapping.)
   if (wordWrap || st.runs().size() != 1 || t.empty()) return false;
@@ -182,17 +182,21 @@ bool TextLayout::measureLine(const StyledText& st, bool wordWrap, const std::str
     PangoItem* item = static_cast<PangoItem*>(i->data);
     pango_shape_with_flags(t.c_str() + item->offset, item->length, t.c_str(), static_cast<int>(t.size()),
                            &item->analysis, glyphs_, PANGO_SHAPE_NONE);
-    PangoRectangle logical;
-    pango_glyph_string_extents(glyphs_, item->analysis.font, nullptr, &logical);
-    w += logical.width;
-    top = first ? logical.y : std::min(top, logical.y);
-    bottom = first ? logical.y + logical.height : std::max(bottom, logical.y + logical.height);
-    first = false;
+    if (height) {
+      PangoRectangle logical;
+      pango_glyph_string_extents(glyphs_, item->analysis.font, nullptr, &logical);
+      w += logical.width;
+      top = first ? logical.y : std::min(top, logical.y);
+      bottom = first ? logical.y + logical.height : std::max(bottom, logical.y + logical.height);
+      first = false;
+    } else {
+      w += pango_glyph_string_get_width(glyphs_);
+    }
     pango_item_free(item);
   }
   g_list_free(items);
   width = w / double(PANGO_SCALE);
-  height = (bottom - top) / double(PANGO_SCALE);
+  if (height) *height = (bottom - top) / double(PANGO_SCALE);
   return true;
 }
 

@@ -40,11 +40,13 @@ class TextLayout {
   void update(const StyledText& text, double boxWidth, bool wordWrap, const std::string* cjkFrom = nullptr);
 
   // The width and height `text` would measure after update(text, any box,
-  // wordWrap), found by shaping it without laying it out. Only for a text
-  // of one line in one format without letter spacing or underline that has
-  // a letter of either direction; false (nothing measured) for others.
-  // The laid-out text, if any, is left as it was.
-  bool measureLine(const StyledText& text, bool wordWrap, const std::string* cjkFrom, double& width, double& height);
+  // wordWrap), found by shaping it without laying it out (the height only
+  // when asked for). Only for a text of one line in one format without
+  // letter spacing or underline that has a letter of either direction;
+  // false (nothing measured) for others. The laid-out text, if any, is left
+  // as it was.
+  bool measureLine(const StyledText& text, bool wordWrap, const std::string* cjkFrom, double& width,
+                   double* height = nullptr);
 
   // Size of the laid-out text: the widest line and the lines' total height
   // (both 0 for an empty text).
