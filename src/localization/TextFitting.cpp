@@ -1,5 +1,6 @@
 #include "localization/TextFitting.h"
 
+#include "runtime/text/StyledText.h"
 #include "runtime/text/TextLayout.h"
 
 #include <pango/pango.h>
@@ -77,8 +78,8 @@ double widthFactor(const rt::TextField& field) {
 // whole text is measured instead.
 class BuiltText {
  public:
-  BuiltText(const rt::TextField& field, const rt::TextFormat& format, double factor)
-      : field_(field), format_(format), factor_(factor) {}
+  BuiltText(const rt::TextField& field, const rt::TextFormat& format, double factor, const std::string& whole)
+      : field_(field), format_(format), factor_(factor), wholeOnly_(hasDirectionMarks(whole)) {}
 
   std::string text;
 
@@ -86,7 +87,10 @@ class BuiltText {
   // cut to a whole number.
   int width() {
     bool any = false;
-    const std::string cjk = rt::text::cjkFaceOf(text, any);
+    // Which CJK face the text chooses, and whether it holds CJK at all
+    // (which gives it a language): lines measured for another choice are
+    // measured again.
+    const std::string cjk = std::string(rt::text::cjkFaceOf(text, any)) + (any ? "+" : "");
     if (cjk != finishedCjk_) remeasureFinished(cjk);
     const std::string_view line = std::string_view(text).substr(lineStart_);
     if (wholeOnly_ || neutral(line)) return measure(text);
@@ -122,6 +126,27 @@ class BuiltText {
     int width;
   };
 
+  // Marks and embeddings that set directions (U+200E, U+200F, U+202A to
+  // U+202E, U+2066 to U+2069) reach across a whole paragraph: a text with any
+  // is measured whole.
+  static bool hasDirectionMarks(const std::string& s) {
+    for (size_t i = 0; i + 2 < s.size(); ++i) {
+      if (static_cast<unsigned char>(s[i]) != 0xE2) continue;
+      const unsigned char b1 = s[i + 1], b2 = s[i + 2];
+      if ((b1 == 0x80 && (b2 == 0x8E || b2 == 0x8F || (b2 >= 0xAA && b2 <= 0xAE))) ||
+          (b1 == 0x81 && b2 >= 0xA6 && b2 <= 0xA9))
+        return true;
+    }
+    return false;
+  }
+
+  static bool ownScript(std::string_view s) {
+    if (!g_utf8_validate(s.data(), static_cast<gssize>(s.size()), nullptr)) return false;
+    const GUnicodeScript script = g_unichar_get_script(g_utf8_get_char(s.data()));
+    return script != G_UNICODE_SCRIPT_COMMON && script != G_UNICODE_SCRIPT_INHERITED &&
+           script != G_UNICODE_SCRIPT_UNKNOWN;
+  }
+
   // The direction Pango gives a paragraph from its first strong letter.
   static bool neutral(std::string_view s) {
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
@@ -136,10 +161,12 @@ class BuiltText {
   // The line being built, measured as its words up to its last space plus
   // the word after it when both are shaped (shaped widths add up at a
   // space): the head is measured once for all the clusters the last word
-  // grows by.
+  // grows by. The word must begin with a letter of a script of its own: a
+  // digit or a sign takes its script, and so its face, from what stands
+  // before it.
   int lineWidth(std::string_view line) {
     const size_t space = line.rfind(' ');
-    if (space != std::string_view::npos && space + 1 < line.size()) {
+    if (space != std::string_view::npos && space + 1 < line.size() && ownScript(line.substr(space + 1))) {
       const size_t headEnd = lineStart_ + space + 1;
       if (head_.begin != lineStart_ || head_.end != headEnd || head_.cjk != finishedCjk_) {
         bool shaped = false;
@@ -182,7 +209,7 @@ class BuiltText {
     bool shaped = false;
   } head_;
   int finishedWidth_ = 0;
-  std::string finishedCjk_ = "SC";
+  std::string finishedCjk_ = "SC";  // what a text without CJK chooses
   bool wholeOnly_ = false;
 };
 
@@ -236,7 +263,7 @@ Count countLinesWithin(const rt::TextField& field, const std::string& text, cons
   }
 
   int lines = 1;
-  BuiltText built(field, format, factor);
+  BuiltText built(field, format, factor, text);
   built.text.reserve(text.size());
   std::string laidOut;
   auto leave = [&](int count) { return Count{count, std::move(laidOut)}; };
@@ -313,8 +340,11 @@ int countLines(rt::TextField& field, const rt::TextFormat& format, double factor
   return count.lines;
 }
 
-FitResult fit(rt::TextField& field, const std::string& text, rt::TextFormat& format, int startSize, int lines,
+FitResult fit(rt::TextField& field, const std::string& given, rt::TextFormat& format, int startSize, int lines,
               double factor, int width, int height) {
+  // The text as the field will hold it: broken UTF-8 is replaced, so lines
+  // are built of whole characters rather than of bytes.
+  const std::string text = rt::text::cleanText(given);
   FitResult result;
   lines = clampLines(lines);
   // The box of a field that is not auto-sized does not follow its text, so

@@ -60,7 +60,8 @@ struct FitResult {
 
 // Sets `text` into the field and shrinks `format` from startSize - 1 down
 // until the text fits width × height (with SPARE_WIDTH / SPARE_HEIGHT) in at
-// most `lines` lines. After MAX_TRIALS the field shows the text unbroken at
+// most `lines` lines. Broken UTF-8 in `text` is fitted as the field shows
+// it, each broken sequence one replacement character. After MAX_TRIALS the field shows the text unbroken at
 // the last size. `format` ends at the last size set.
 FitResult fit(rt::TextField& field, const std::string& text, rt::TextFormat& format, int startSize, int lines,
               double factor, int width, int height);

@@ -20,6 +20,7 @@
 #include "localization/TextCase.h"
 #include "localization/TextFitting.h"
 #include "runtime/display/Container.h"
+#include "runtime/text/StyledText.h"
 #include "runtime/text/TextField.h"
 #include "shipped_texts.h"
 
@@ -135,7 +136,10 @@ Fitted makeField(const Shape& shape) {
 
 // Fits `text` both ways into fresh fields of `shape` and compares them.
 void expectSameFit(const std::string& text, const Shape& shape) {
-  SCOPED_TRACE("\"" + text + "\" in " + std::to_string(shape.width) + " x " + std::to_string(shape.height) + " at " +
+  gchar* shown = g_strescape(text.c_str(), nullptr);
+  const std::string escaped = shown;
+  g_free(shown);
+  SCOPED_TRACE("\"" + escaped + "\" in " + std::to_string(shape.width) + " x " + std::to_string(shape.height) + " at " +
                std::to_string(shape.size) + ", " + std::to_string(shape.lines) + " lines");
   Fitted a = makeField(shape), b = makeField(shape);
   const double factor = textfit::widthFactor(*a.field);
@@ -201,6 +205,35 @@ TEST(LocFitSameAsPlainCorners, TextsMadeToReachTheCorners) {
   };
   for (const std::string& text : texts) {
     for (const Shape& shape : kShapes) expectSameFit(text, shape);
+  }
+}
+
+// Texts from a server can hold anything: control characters, mixed scripts
+// and directions, emoji, marks on spaces, runs of spaces fit the same both
+// ways. Broken UTF-8 is fitted as the field shows it (the plain way cut it
+// into bytes and measured the pieces).
+TEST(LocFitSameAsPlainCorners, ArbitraryTexts) {
+  const std::vector<std::string> pieces = {
+      "a", " ", "  ", "\xD9\x85", "\xD8\xB1", "\xE0\xA4\x95", "\xE0\xA5\x8D", "\xE3\x81\xB2", "\xE6\xBC\xA2",
+      "\xE0\xB8\x81", "7", ".", "\xCC\x81", "\xFF", "\xC3", "\t", "\n", "W", "\xD7\x90", "2", ",", "!",
+      "\xF0\x9F\x98\x80", "\xE2\x80\x8F", "\xC2\xA0", "\xE2\x80\x8B", "-", "\xD9\xA3", "(", "\xE0\xB9\x88"};
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  for (int i = 0; i < 200; ++i) {
+    std::string raw;
+    const int length = 1 + static_cast<int>(next() % 24);
+    for (int k = 0; k < length; ++k) raw += pieces[next() % pieces.size()];
+    const Shape& shape = kShapes[next() % std::size(kShapes)];
+    const std::string clean = rt::text::cleanText(raw);
+    expectSameFit(clean, shape);
+    if (clean == raw) continue;
+    Fitted a = makeField(shape), b = makeField(shape);
+    rt::TextFormat fa = a.field->getTextFormat(), fb = b.field->getTextFormat();
+    const int start = textfit::fontSize(*a.field) + 1;
+    const auto ra = textfit::fit(*a.field, raw, fa, start, shape.lines, 1, int(shape.width), int(shape.height));
+    const auto rb = textfit::fit(*b.field, clean, fb, start, shape.lines, 1, int(shape.width), int(shape.height));
+    EXPECT_EQ(ra.size, rb.size);
+    EXPECT_EQ(a.field->text(), b.field->text());
   }
 }
 

@@ -147,13 +147,25 @@ PangoAttrList* TextLayout::formatAttrs(const StyledText& st, const Look& look) {
   return attrs;
 }
 
+// A virama joins the consonants around it into one conjunct: never break
+// a line between them (older Unicode break rules allow it).
+void TextLayout::addViramaHolds(PangoAttrList* attrs, const std::string& text) {
+  for (size_t i = 0; i + 3 <= text.size(); ++i) {
+    if (text.compare(i, 3, "\xE0\xA5\x8D") != 0) continue;  // U+094D
+    size_t next = i + 3;
+    if (next >= text.size()) break;
+    size_t end = utf8Offset(text, utf8Index(text, next) + 1);
+    add(attrs, pango_attr_allow_breaks_new(FALSE), i, end);
+  }
+}
+
 bool TextLayout::measureLine(const StyledText& st, bool wordWrap, const std::string* cjkFrom, double& width,
                              double* height) {
   const std::string& t = st.text();
-  // (The virama's hold on line breaks only matters to wrapping.)
   if (wordWrap || st.runs().size() != 1 || t.empty()) return false;
-  // Paragraph and line separators: \n, \r, U+2028, U+2029.
-  if (t.find_first_of("\n\r") != std::string::npos || t.find("\xE2\x80\xA8") != std::string::npos ||
+  // Paragraph and line separators (\n, \r, U+2028, U+2029), and tabs, which
+  // the layout sets to its tab stops.
+  if (t.find_first_of("\n\r\t") != std::string::npos || t.find("\xE2\x80\xA8") != std::string::npos ||
       t.find("\xE2\x80\xA9") != std::string::npos)
     return false;
   const TextFormat def = TextFormat::defaults();
@@ -173,8 +185,17 @@ bool TextLayout::measureLine(const StyledText& st, bool wordWrap, const std::str
     lineAttrs_ = formatAttrs(st, look);
     lineLook_ = look;
   }
+  // (The layout's holds on line breaks at a virama play no part here: the
+  // layout leaves such attributes out when it divides a text into items.)
   PangoContext* ctx = FontSetup::context();
-  GList* items = pango_itemize_with_base_dir(ctx, dir, t.c_str(), 0, static_cast<int>(t.size()), lineAttrs_, nullptr);
+  GList* items =
+      pango_itemize_with_base_dir(ctx, dir, t.c_str(), 0, static_cast<int>(t.size()), lineAttrs_, nullptr);
+  // A line of several items gets its height from the layout, which puts
+  // its runs together on their own terms; widths simply add up.
+  if (height && items && items->next) {
+    g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
+    return false;
+  }
   if (!glyphs_) glyphs_ = pango_glyph_string_new();
   int w = 0, top = 0, bottom = 0;
   bool first = true;
@@ -214,15 +235,7 @@ void TextLayout::applyLook(const StyledText& st, const Look& look) {
     pango_layout_set_font_description(layout_, d);
     pango_font_description_free(d);
   }
-  // A virama joins the consonants around it into one conjunct: never break
-  // a line between them (older Unicode break rules allow it).
-  for (size_t i = 0; i + 3 <= text_.size(); ++i) {
-    if (text_.compare(i, 3, "\xE0\xA5\x8D") != 0) continue;  // U+094D
-    size_t next = i + 3;
-    if (next >= text_.size()) break;
-    size_t end = utf8Offset(text_, utf8Index(text_, next) + 1);
-    add(attrs, pango_attr_allow_breaks_new(FALSE), i, end);
-  }
+  addViramaHolds(attrs, text_);
   pango_layout_set_attributes(layout_, attrs);
   pango_attr_list_unref(attrs);
 

@@ -83,6 +83,7 @@ class TextLayout {
   PangoAttrList* formatAttrs(const StyledText& text, const Look& look);
   void measure(TextAlign align, bool wordWrap);
   static bool hasVirama(const std::string& text);
+  static void addViramaHolds(PangoAttrList* attrs, const std::string& text);
   void holdFontsets();
 
   Point origin() const;
