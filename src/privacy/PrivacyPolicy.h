@@ -154,8 +154,7 @@ class PrivacyPolicy : public ConsentHost {
   static std::string policyFile();
   static std::string agreeFile();
 
-  // The built-in element factory. Until the popup element classes land this
-  // is the interpreter's recording elements; swap it here.
+  // The factory of the game's popup elements (PubElementFactory).
   static std::shared_ptr<ElementFactory> makeElementFactory();
 
   // ConsentHost: the global values and "pubEU" for the controller.
