@@ -69,9 +69,8 @@ void TextField::setText(const std::string& t) {
   changed();
 }
 
-TextSize TextField::measureText(const std::string& t, const TextFormat& format, const std::string* cjkFrom,
-                                bool* shaped) const {
-  return measure(t, format, cjkFrom, shaped, true);
+TextSize TextField::measureText(const std::string& t, const TextFormat& format) const {
+  return measure(t, format, nullptr, nullptr, true);
 }
 
 double TextField::measureTextWidth(const std::string& t, const TextFormat& format, const std::string* cjkFrom,

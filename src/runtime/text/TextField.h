@@ -120,15 +120,14 @@ class TextField : public Graphic {
 
   // The width and height `text` would measure after setText(text) and then
   // setTextFormat(format) on the whole of it, without changing the field:
-  // a fit can try many texts this way and set only the one it keeps. A
-  // `cjkFrom` text chooses the Chinese, Japanese or Korean face as its own
-  // characters would (a line measured on its own, with the text it belongs
-  // to deciding the face). `shaped` tells whether the text was measured by
-  // shaping alone (one line in one format), which adds up: a line measures
-  // as its words up to a space plus the words after it.
-  TextSize measureText(const std::string& text, const TextFormat& format, const std::string* cjkFrom = nullptr,
-                       bool* shaped = nullptr) const;
-  // The width alone, which costs less to find.
+  // a fit can try many texts this way and set only the one it keeps.
+  TextSize measureText(const std::string& text, const TextFormat& format) const;
+  // The width alone, which costs less to find. A `cjkFrom` text chooses the
+  // Chinese, Japanese or Korean face as its own characters would (a line
+  // measured on its own, with the text it belongs to deciding the face).
+  // `shaped` tells whether the text was measured by shaping alone (one line
+  // in one format), which adds up: a line measures as its words up to a
+  // space plus the words after it.
   double measureTextWidth(const std::string& text, const TextFormat& format, const std::string* cjkFrom = nullptr,
                           bool* shaped = nullptr) const;
 
