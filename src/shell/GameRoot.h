@@ -25,6 +25,7 @@ namespace ovrilla {
 class SceneMechanics;
 class SoundControl;
 class LeaveUi;
+class RateBoxExample;
 
 class GameRoot : public rt::MovieClip {
  public:
@@ -71,6 +72,8 @@ class GameRoot : public rt::MovieClip {
   void showToggles(bool visible);
   // The ad controller; null where ads are not supported (on this build).
   std::shared_ptr<rt::Object> adMob;
+  // The rating prompt; made only where ads are supported.
+  std::shared_ptr<RateBoxExample> rateBox;
 
   rt::Value getProperty(const std::string& name) const override;
   bool setProperty(const std::string& name, const rt::Value& v) override;

@@ -1,4 +1,5 @@
 // The title: every arrival starts a new game.
+#include "ads/RateBoxExample.h"
 #include "localization/LocalizationGAMETITLE.h"
 #include "runtime/display/ColorMatrix.h"
 #include "runtime/sound/SoundSystem.h"
@@ -9,7 +10,8 @@
 namespace ovrilla {
 
 void GameRoot::titleArrive() {
-  // The rating prompt comes with the ad controller (devices with ads).
+  // The rating check comes before the visit is counted.
+  if (rateBox) rateBox->titleArrived();
   stop();
   rt::sound().stopAll();
   playDecoration("maskanim", 2);
