@@ -33,6 +33,7 @@ class SoundControl;
 class LeaveUi;
 class Screen;
 class Preloader;
+class RateBoxExample;
 
 class GameRoot : public rt::MovieClip, public SceneHost, public SharedState {
  public:
@@ -99,6 +100,8 @@ class GameRoot : public rt::MovieClip, public SceneHost, public SharedState {
   const rt::Listener& hoverListener() const { return hoverListener_; }
   // The boot gate, kept on the root once the preloader made it.
   std::shared_ptr<rt::DisplayObject> bootGate;
+  // The rating prompt; made only where ads are supported.
+  std::shared_ptr<RateBoxExample> rateBox;
 
   rt::Value getProperty(const std::string& name) const override;
   bool setProperty(const std::string& name, const rt::Value& v) override;

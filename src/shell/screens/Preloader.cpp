@@ -14,6 +14,10 @@
 #include "shell/GameRoot.h"
 #include "shell/Services.h"
 #include "shell/Texts.h"
+#include "ads/RateBoxExample.h"
+#include "extensions/ads/AdNetwork.h"
+#include "extensions/rating/RatingService.h"
+#include "runtime/device/DeviceInfo.h"
 #include "shell/boot/BootUp.h"
 #include "shell/leave/LeaveUi.h"
 #include "shell/screens/Screens.h"
@@ -44,6 +48,14 @@ void Preloader::arrive() {
   promotion.on(PromVista::BANNER_CLICKED, [this](rt::Event&) { promotionLeft(); }, false, 10);
   promotion.on(PromVista::MORE_APPS_DISMISSED, [this](rt::Event&) { promotionDismissed(); }, false, 10);
   root.PromVistaOutClick = false;
+  auto adNetwork = extensions().get<rt::ext::AdNetwork>(rt::ext::AdNetwork::kName);
+  if (!root.rateBox && adNetwork && adNetwork->isSupported()) {
+    RateBoxExample::Settings rating;
+    // Android passes no application id; elsewhere an empty one.
+    if (rt::device::DeviceInfo::current().manufacturer.find("Android") == std::string::npos) rating.applicationId = "";
+    root.rateBox = std::make_shared<RateBoxExample>(
+        extensions().get<rt::ext::RatingService>(rt::ext::RatingService::kName), rating);
+  }
 
   // The first frame is made before the root is put on the stage.
   rt::Stage* theStage = root.stage() ? root.stage() : rt::Stage::current();

@@ -1,4 +1,5 @@
 // The title: every arrival starts a new game.
+#include "ads/RateBoxExample.h"
 #include "localization/LocalizationGAMETITLE.h"
 #include "runtime/display/ColorMatrix.h"
 #include "runtime/sound/SoundSystem.h"
@@ -11,7 +12,8 @@ namespace ovrilla {
 
 void Title::arrive() {
   GameRoot& root = root_;
-  // The rating prompt comes with the ad controller (devices with ads).
+  // The rating check comes before the visit is counted.
+  if (root.rateBox) root.rateBox->titleArrived();
   root.stop();
   rt::sound().stopAll();
   root.playDecoration("maskanim", 2);
