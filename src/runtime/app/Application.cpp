@@ -16,7 +16,8 @@
 namespace rt {
 namespace {
 // Longest real wait for the network in one headless tick.
-constexpr double kSettleMs = 3000;
+// Real time a headless run waits for one request, over all its frames.
+constexpr double kSettleMs = 1500;
 Application* g_app = nullptr;
 
 std::string keyName(const SDL_Keysym& k) {
