@@ -83,6 +83,7 @@ int launch(int argc, char** argv, const GameSetup& game) {
   appOptions.headless = opts->headless;
   appOptions.windowWidth = opts->windowWidth;
   appOptions.windowHeight = opts->windowHeight;
+  appOptions.frameLog = opts->frameLog;
   Application app(appOptions);
   if (!app.init()) return kExitNoScreen;
   startServices(*opts);
