@@ -94,6 +94,7 @@ class GameRoot : public rt::MovieClip {
   void gateArrive();
   void promotionLeft();
   void promotionDismissed();
+  void connectPromotion();
   void defineMethods();
 
   // A step for later that does nothing unless the root is still on `label`,
