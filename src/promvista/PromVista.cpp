@@ -15,10 +15,16 @@ namespace ovrilla {
 
 using rt::json::Json;
 
-ClientState& clientState() {
-  static ClientState s;
+namespace {
+// Lives as long as the application: it is never destroyed, so nothing of it
+// runs after the services it uses are gone at exit.
+ClientState*& statePointer() {
+  static ClientState* s = new ClientState();
   return s;
 }
+}  // namespace
+
+ClientState& clientState() { return *statePointer(); }
 
 namespace {
 
@@ -423,8 +429,8 @@ void PromVista::resetForTests() {
   s.installed.reset();
   s.dispatcher.removeAllListeners();
   extension::Promvista::dispose();
-  s.~ClientState();
-  new (&s) ClientState();
+  delete statePointer();
+  statePointer() = new ClientState();
   moreGamesEnable = false;
   testEventText.clear();
 }

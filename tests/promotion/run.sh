@@ -7,6 +7,8 @@
 # NAME.promotion.json (the promotion service's answers). Its request log is
 # OUT_DIR/stub.jsonl. The game's data folder is fresh: every run is a first
 # start, unless NAME.seed names a script whose data folder to start from.
+# After the game, NAME.stub-expect (when there) is checked against the
+# stand-in's log by check_requests.py.
 set -euo pipefail
 stub=$1 data=$2 game=$3 script=$4 out=$5
 dir=$(dirname "$script")
@@ -24,7 +26,7 @@ import json, os, sys
 table = {"consent/definitions": {"status": 500}}
 if os.path.exists(sys.argv[1]):
     table.update(json.load(open(sys.argv[1])))
-json.dump(table, open(sys.argv[2], "w"))
+json.dump({k: v for k, v in table.items() if v is not None}, open(sys.argv[2], "w"))
 PY
 args=(--port 0 --data "$data" --log "$out/stub.jsonl" --faults "$faults")
 [ -f "$dir/$name.promotion.json" ] && args+=(--promotion "$dir/$name.promotion.json")
@@ -45,6 +47,9 @@ if [ -z "$port" ]; then
 fi
 export OVRILLA_PUBLISHER_BASE="http://127.0.0.1:$port"
 export OVRILLA_PROMVISTA_BASE="http://127.0.0.1:$port/"
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy OVRILLA_TASK_SEED=7
 "$game" --headless --script "$script" --screenshots "$out/shots" --data-dir "$out/data" \
   --request-log "$out/requests.jsonl" --log "$out/game.log"
+if [ -f "$dir/$name.stub-expect" ]; then
+  python3 "$dir/check_requests.py" "$dir/$name.stub-expect" "$out/stub.jsonl"
+fi
