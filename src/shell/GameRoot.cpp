@@ -11,6 +11,7 @@
 #include "promvista/PromVista.h"
 #include "runtime/text/TextField.h"
 #include "scenes/mechanics/SceneMechanics.h"
+#include "scenes/page1/FishCookingScene.h"
 #include "shell/leave/LeaveUi.h"
 #include "shell/sound/SoundControl.h"
 
@@ -25,6 +26,8 @@ GameRoot::~GameRoot() = default;
 void GameRoot::prepare() {
   sounds_ = std::make_unique<SoundControl>(*this, [this] { return fireNum; });
   mechanics_ = std::make_unique<SceneMechanics>(*this);
+  page1_ = std::make_unique<FishCookingScene>(*mechanics_);
+  page1_->defineSteps();
   hoverListener_ = rt::listen([this](rt::Event& e) { itemOverFun(e); });
   defineMethods();
   auto at = [this](const char* label, void (GameRoot::*fn)()) {

@@ -23,6 +23,7 @@
 namespace ovrilla {
 
 class SceneMechanics;
+class FishCookingScene;
 class SoundControl;
 class LeaveUi;
 
@@ -108,6 +109,7 @@ class GameRoot : public rt::MovieClip {
 
   std::unique_ptr<SoundControl> sounds_;
   std::unique_ptr<SceneMechanics> mechanics_;
+  std::unique_ptr<FishCookingScene> page1_;
   std::shared_ptr<LeaveUi> leaveui_;
   std::shared_ptr<rt::DisplayObject> bootGate_;
   rt::Listener preloaderListener_;

@@ -66,6 +66,18 @@ TEST(ArtGame, LoadsAndKeepsItsContract) {
   for (const auto& [label, frame] : root->labels) EXPECT_NE(frame, 1) << label;
 }
 
+// Each scene keeps its own contract beside its art.
+TEST(ArtGame, KeepsTheScenesContracts) {
+  auto lib = gameArt();
+  for (const char* scene : {"page1"}) {
+    const std::string file = std::string("scenes/") + scene + ".contract";
+    auto contract = art::fileSystemReader()(kArt + "/" + file);
+    ASSERT_TRUE(contract) << file;
+    auto failures = art::checkContract(*lib, *contract, file);
+    EXPECT_TRUE(failures.empty()) << art::joinLines(failures);
+  }
+}
+
 // What the contract cannot say: which placed children are text fields (the
 // texts are placed into them), which are clips (the code sends them to
 // frames, scales or hides them), and which carry the class names that the
@@ -126,7 +138,7 @@ TEST(ArtGame, NamedChildrenAreWhatTheCodeTakesThemFor) {
 
 // Background layers and the wipe are drawn in stage points, with a bleed past
 // the edges; every other drawing is drawn round its registration point.
-const char* const kStageLayers[] = {"Backdrop", "Flap", "TitleScene"};
+const char* const kStageLayers[] = {"Backdrop", "Flap", "TitleScene", "P1Kitchen", "P1Worktop"};
 
 TEST(ArtGame, EveryDrawingRendersAroundItsOrigin) {
   auto lib = gameArt();

@@ -2,12 +2,14 @@
 // cursor, listeners, the menu and more-games buttons). Each scene adds its
 // own reset, opening and listeners to the entry.
 #include "scenes/mechanics/SceneMechanics.h"
+#include "scenes/page1/FishCookingScene.h"
 #include "shell/GameRoot.h"
 
 namespace ovrilla {
 
 void GameRoot::sceneArrive() {
   const std::string label = currentLabel();
+  if (label == FishCookingScene::LABEL) return page1_->enter();
   SceneEntry entry;
   entry.label = label;
   entry.wipeFrame = label == "page1" ? 2 : 7;

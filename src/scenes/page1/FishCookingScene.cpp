@@ -1,0 +1,741 @@
+#include "scenes/page1/FishCookingScene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/core/Log.h"
+#include "runtime/display/Mouse.h"
+#include "scenes/mechanics/SceneTransitions.h"
+
+namespace ovrilla {
+namespace {
+
+// Instance paths of the scene's art, from the root.
+constexpr const char* BG = "bgS";
+constexpr const char* COOK = "bgS.modelU";
+constexpr const char* BUBBLE = "bgS.drMc1";
+constexpr const char* PANEL = "panMc3";
+constexpr const char* THINGS = "thingsMc";
+constexpr const char* BOARD = "thingsMc.itemMc2";
+constexpr const char* FISH = "thingsMc.itemMc2.fishMc";
+constexpr const char* FISH_PARTS = "thingsMc.itemMc2.fishMc.fish1";
+constexpr const char* SEASONING = "thingsMc.itemMc2.fishMc.a1";
+constexpr const char* GRILL = "thingsMc.thing6";
+constexpr const char* GRILL_SWITCH = "thingsMc.thing6.onMc";
+constexpr const char* PLATE = "thingsMc.thing7";
+constexpr const char* HINT = "arrMc";
+constexpr const char* GUIDE = "dragarr1";
+constexpr const char* LOADER = "loaderMc";
+constexpr const char* INFO = "hintMc";
+constexpr const char* DEVICE = "mc1";
+constexpr const char* DEMO = "dis_screen";
+constexpr const char* WELL = "well_Pan";
+constexpr const char* NEXT = "well_Pan.nextBtn01";
+
+constexpr int EMPTY_BUBBLE = 9;
+constexpr int FIRST_ITEM_FRAME = 42;  // request item n is carried on frame n + 41
+constexpr int KNIFE_FRAME = 4, BRUSH_FRAME = 5, SEASONED_FRAME = 11, COOKED_FRAME = 12;
+constexpr double PANEL_SHOWN_Y = 96, PANEL_AWAY_Y = -300, INFO_SHOWN_Y = 119, INFO_AWAY_Y = -500;
+
+std::string item(int n) { return std::string(PANEL) + ".EE" + std::to_string(n); }
+std::string place(int n) { return std::string(BG) + ".GG" + std::to_string(n); }
+std::string cutLine(int n) { return std::string(FISH) + ".cuttingMc" + std::to_string(n); }
+std::string spot(int n) { return std::string(FISH) + ".round" + std::to_string(n); }
+std::string hot(int n) { return std::string(HINT) + ".hitMc" + std::to_string(n); }
+
+// The five seasonings in the order they are offered, with their hotspot and
+// hint frame, carry frame, and where the seasoning animation starts.
+struct Seasoning {
+  const char* thing;
+  int hotspot, hintFrame, carryFrame;
+  const char* from;  // frame label, or "" for frame 2
+  bool popsOut;
+};
+constexpr Seasoning SEASONINGS[] = {
+    {"thingsMc.thing1", 5, 7, 6, "", false},   {"thingsMc.thing2", 7, 9, 7, "a1", false},
+    {"thingsMc.thing3", 6, 8, 8, "a2", false}, {"thingsMc.thing4", 8, 10, 9, "a3", true},
+    {"thingsMc.thing5", 9, 11, 10, "a4", true},
+};
+
+StrokeGuide knifeGuide() {
+  StrokeGuide g;
+  g.guide = GUIDE;
+  g.cursorFrame = KNIFE_FRAME;
+  g.idleAfter = false;  // the knife stays in the hand
+  return g;
+}
+
+}  // namespace
+
+FishCookingScene::FishCookingScene(SceneMechanics& mechanics) : m(mechanics) {}
+
+FishCookingScene::~FishCookingScene() = default;
+
+void FishCookingScene::frame(const std::string& path, int f) const {
+  if (auto c = clip(path)) c->gotoAndStop(f);
+}
+
+void FishCookingScene::play(const std::string& path, int f) const {
+  if (auto c = clip(path)) c->gotoAndPlay(f);
+}
+
+// ---- entry and exit
+
+void FishCookingScene::defineSteps() {
+  auto step = [this](const char* name, void (FishCookingScene::*fn)()) {
+    m.defineStep(LABEL, name, [this, fn](const rt::Args&) { (this->*fn)(); });
+  };
+  step("funB7", &FishCookingScene::funB7);
+  step("funB9", &FishCookingScene::funB9);
+  step("funB11", &FishCookingScene::funB11);
+  step("funB14", &FishCookingScene::funB14);
+  step("funB15", &FishCookingScene::funB15);
+  step("funB23", &FishCookingScene::funB23);
+  step("funB24", &FishCookingScene::funB24);
+  step("funB25", &FishCookingScene::funB25);
+  step("funB26", &FishCookingScene::funB26);
+  step("funB27", &FishCookingScene::funB27);
+  step("funB28", &FishCookingScene::funB28);
+  step("funB29", &FishCookingScene::funB29);
+  step("funB33", &FishCookingScene::funB33);
+  // The prompts too belong to this visit: a seasoning clip left over from an
+  // earlier visit calls nothing.
+  step("fun_01", &FishCookingScene::fun_01);
+  step("fun_02", &FishCookingScene::fun_02);
+}
+
+void FishCookingScene::enter() {
+  SceneEntry e;
+  e.label = LABEL;
+  e.wipeFrame = 2;
+  e.openingDelayMs = 700;
+  e.moreGamesButton = "moregames1";
+  e.reset = [this] {
+    m.hover(NEXT);
+    stroke.reset();
+    if (auto l = m.find(LOADER)) l->setY(PANEL_AWAY_Y);
+    if (auto c = m.find(COOK)) c->setX(-1000);
+    if (auto p = m.find(PANEL)) p->setY(ITEM_PANEL_WAIT_Y);
+    countB = 0;
+    if (auto d = m.find(DEVICE)) d->setVisible(false);
+    if (acc_) acc_->stop();
+    acc_ = std::make_unique<rt::device::Accelerometer>();
+    isSupported = rt::device::Accelerometer::isSupported();
+    accVar = shake1 = shake2 = false;
+    c_Num = 0;
+    prompt_ = Prompt::None;
+    lastShakeReading_.reset();
+    dragFromX_.reset();
+    lastWiggle_.reset();
+    if (auto d = clip(DEMO)) d->gotoAndStop("end");
+  };
+  e.opening = [this] { funU1(); };
+  e.listeners.press = [this](rt::MouseEvent& ev) { press(ev); };
+  e.listeners.release = [this](rt::MouseEvent& ev) { release(ev); };
+  e.listeners.move = [this](rt::MouseEvent& ev) { move(ev); };
+  e.listeners.tick = [this] { tick(); };
+  e.leave = [this] { leave(); };
+  m.enter(e);
+}
+
+// Whichever way the visit ends: the movement handlers and the tilt's turn
+// stop, and the grill loop does not outlive the kitchen.
+void FishCookingScene::leave() {
+  if (acc_) acc_->stop();
+  prompt_ = Prompt::None;
+  if (tiltTween_) tiltTween_->stop();
+  tiltTween_.reset();
+  m.stopChannel("grillsoundChannel");
+}
+
+// ---- stage listeners
+
+void FishCookingScene::press(rt::MouseEvent& e) {
+  if (pressRequestItem(e)) return;
+  if (m.cursorFrame() == KNIFE_FRAME && stroke.state() != 3) m.strokePress(stroke, knifeGuide());
+  if (m.pressedArmed(e, hot(1))) {
+    m.pickUp({.frame = 2, .step = {HINT, 2, "hitMc1"}, .pointFrame = 3,
+              .take = [this] { frame("thingsMc.itemMc1", 2); },
+              .restore = [this] { frame("thingsMc.itemMc1", 1); }});
+    return;
+  }
+  if (m.pressedArmed(e, hot(3))) {
+    m.pickUp({.frame = 3, .step = {HINT, 4, "hitMc3"}, .pointFrame = 5,
+              .take = [this] { frame("thingsMc.itemMc4", 2); },
+              .restore = [this] { frame("thingsMc.itemMc4", 1); }});
+    return;
+  }
+  for (int line = 1; line <= 3; ++line)
+    if (tapCut(e, line)) return;
+  if (m.pressedArmed(e, hot(4))) {
+    m.pickUp({.frame = KNIFE_FRAME, .step = {HINT, 6, "hitMc4"}, .pointFrame = 1,
+              .take = [this] { frame("thingsMc.itemMc3", 2); }});
+    m.offerStroke(stroke, knifeGuide(), 2);
+    return;
+  }
+  for (const Seasoning& s : SEASONINGS) {
+    if (!m.pressedArmed(e, hot(s.hotspot))) continue;
+    const std::string thing = s.thing;
+    m.pickUp({.frame = s.carryFrame, .step = {HINT, s.hintFrame, "hitMc" + std::to_string(s.hotspot)},
+              .pointFrame = 12, .take = [this, thing] { frame(thing, 2); },
+              .restore = [this, thing] { frame(thing, 1); }});
+    return;
+  }
+  if (m.pressedArmed(e, hot(10))) return grillOn();
+  if (m.pressedArmed(e, hot(11))) {
+    m.pickUp({.frame = SEASONED_FRAME, .step = {HINT, 14, "hitMc11"}, .pointFrame = 15,
+              .take = [this] { frame(FISH, 5); }, .restore = [this] { frame(FISH, 4); }});
+    return;
+  }
+  if (m.pressedArmed(e, hot(13))) {
+    m.pickUp({.frame = COOKED_FRAME, .step = {HINT, 16, "hitMc13"}, .pointFrame = 17,
+              .take = [this] { frame(GRILL, 2); }, .restore = [this] { frame(GRILL, 4); }});
+    return;
+  }
+  if (m.pressedArmed(e, hot(15))) return grillOff();
+  if (m.pressNext({.button = NEXT, .label = "page6", .disarm = true}, e)) return;
+  devicePress(e);
+}
+
+void FishCookingScene::release(rt::MouseEvent&) {
+  dragFromX_.reset();
+  const int carried = m.cursorFrame();
+  if (carried >= FIRST_ITEM_FRAME && carried < FIRST_ITEM_FRAME + REQUESTS)
+    return releaseRequestItem(carried - FIRST_ITEM_FRAME + 1);
+  if (carried == KNIFE_FRAME) return m.strokeRelease(stroke, knifeGuide());
+  if (carried == COOKED_FRAME) {
+    m.drop({.targets = {hot(14)}, .placed = [this](size_t) {
+              frame(PLATE, 2);
+              m.after(500, [this] { funB36(); });
+            }});
+    return;
+  }
+  if (carried == SEASONED_FRAME) {
+    m.drop({.targets = {hot(12)}, .placed = [this](size_t) {
+              m.sound("firesound");
+              frame(GRILL, 3);
+              play(std::string(GRILL) + ".a1", 2);
+              if (auto info = clip(INFO)) {
+                info->setY(INFO_SHOWN_Y);
+                info->gotoAndStop(4);
+                popIn(info);
+              }
+              auto board = m.find(BOARD);
+              slide(board, Axis::X, -1200, 700);
+              slide(board, Axis::Y, -49, 700);
+            }});
+    return;
+  }
+  for (const Seasoning& s : SEASONINGS) {
+    if (carried != s.carryFrame) continue;
+    const Seasoning season = s;
+    m.drop({.targets = {hot(4)}, .placed = [this, season](size_t) {
+              frame(BOARD, 2);
+              frame(FISH, 3);
+              if (auto a1 = clip(SEASONING)) {
+                if (*season.from)
+                  a1->gotoAndPlay(std::string(season.from));
+                else
+                  a1->gotoAndPlay(2);
+              }
+              if (season.popsOut) popOut(m.find(season.thing));
+            }});
+    return;
+  }
+  if (carried == 2) {
+    m.drop({.targets = {hot(2)}, .placed = [this](size_t) {
+              frame(BOARD, 2);
+              m.after(500, [this] { funB6(); });
+            }});
+    return;
+  }
+  if (carried == 3) {
+    m.drop({.targets = {hot(2)}, .placed = [this](size_t) {
+              frame(BOARD, 2);
+              frame(cutLine(1), 2);
+              if (auto line = clip(cutLine(1))) {
+                SceneMechanics::arm(line.get());
+                line->mouseChildren = false;
+              }
+              if (auto l = clip(LOADER)) {
+                l->gotoAndStop(2);
+                slide(l, Axis::Y, PANEL_SHOWN_Y, 700);
+              }
+            }});
+  }
+}
+
+void FishCookingScene::move(rt::MouseEvent& e) {
+  m.applyCursorRule();
+  if (m.cursorFrame() == KNIFE_FRAME) {
+    StrokeGuide g = knifeGuide();
+    g.first = [this] {
+      m.sound("knifesound");
+      play(std::string(FISH_PARTS) + ".head", 2);
+      m.after(400, [this] { funB12(); });
+    };
+    g.second = [this] {
+      m.sound("knifesound");
+      play(std::string(FISH_PARTS) + ".tail", 2);
+      m.after(300, [this] { funB13(); });
+    };
+    m.strokeMove(stroke, g);
+  }
+  deviceMove(e);
+}
+
+// The rub: no press is needed, moving the tool over the fish is enough.
+void FishCookingScene::tick() {
+  auto fish = clip(FISH);
+  if (!fish || fish->currentFrame() != 2) return;
+  auto bar = clip(std::string(LOADER) + ".barMc");
+  for (int i = 1; i <= SCALE_SPOTS; ++i) {
+    auto s = clip(spot(i));
+    if (!s || !m.hotSpotOver(s.get())) continue;
+    const int tool = m.cursorFrame();
+    if (tool == KNIFE_FRAME && !s->visible()) {
+      s->setVisible(true);
+      if (bar) bar->nextFrame();
+    } else if (tool == BRUSH_FRAME && s->currentFrame() == 1) {
+      s->gotoAndPlay(2);
+      if (bar) bar->nextFrame();
+    }
+  }
+}
+
+// ---- requests
+
+void FishCookingScene::funU1() {
+  m.sound("dreeupsound");
+  slideIn(m.find(COOK), Axis::X, -485, 700);
+  m.after(700, [this] { funU2(); });
+}
+
+void FishCookingScene::funU2() {
+  m.sound("dreeupsound");
+  slideIn(m.find(PANEL), Axis::Y, ITEM_PANEL_SHOWN_Y, 700);
+  m.after(700, [this] { funU3(); });
+}
+
+void FishCookingScene::funU3() { m.ask(BUBBLE, "1"); }
+
+bool FishCookingScene::pressRequestItem(const rt::Event& e) {
+  for (int n = 1; n <= REQUESTS; ++n) {
+    auto it = clip(item(n));
+    if (!it || it->currentFrame() != 1 || !m.pressedOn(e, item(n))) continue;
+    m.sound("clicksound");
+    rt::Mouse::hide();
+    m.setCursorFrame(n + FIRST_ITEM_FRAME - 1);
+    if (auto c = m.cursor()) c->setVisible(true);
+    it->gotoAndStop(2);
+    frame(place(n), 2);
+    return true;
+  }
+  return false;
+}
+
+// Only the requested thing, on its own place, counts.
+void FishCookingScene::releaseRequestItem(int n) {
+  auto bubble = clip(BUBBLE);
+  const bool wanted = bubble && bubble->currentFrame() == n;
+  if (wanted && m.hotSpotOver(place(n))) {
+    m.sound("dreeupsound");
+    m.setCursorFrame(IDLE_CURSOR_FRAME);
+    rt::Mouse::show();
+    frame(place(n), 1);
+    frame(item(n), 3);
+    m.sound("bubblesound");
+    m.satisfied(BUBBLE);
+    CountFunR();
+    m.after(700, [this] { funU4(); });
+    return;
+  }
+  m.sound("wrongsound");
+  m.setCursorFrame(IDLE_CURSOR_FRAME);
+  rt::Mouse::show();
+  frame(place(n), 3);
+  frame(item(n), 1);
+}
+
+void FishCookingScene::CountFunR() {
+  if (++countB != REQUESTS) return;
+  m.sound("panel2sound");
+  frame(BUBBLE, EMPTY_BUBBLE);
+  slide(m.find(PANEL), Axis::Y, ITEM_PANEL_WAIT_Y, 700);
+  m.after(800, [this] { CountFunR1(); });
+}
+
+// The next request pops in; after the eighth the bubble stays empty.
+void FishCookingScene::funU4() {
+  auto bubble = clip(BUBBLE);
+  if (!bubble) return;
+  if (bubble->currentFrame() < EMPTY_BUBBLE) bubble->gotoAndStop(bubble->currentFrame() + 1);
+  popIn(bubble);
+}
+
+void FishCookingScene::CountFunR1() {
+  if (auto l = m.find(LOADER)) l->setY(INFO_AWAY_Y);
+  if (auto i = m.find(INFO)) i->setY(INFO_AWAY_Y);
+  slide(m.find(COOK), Axis::X, -1000, 700);
+  fadeOut(m.find(BG), 1500);
+  m.after(1200, [this] { funB1(); });
+}
+
+// ---- preparing the fish
+
+void FishCookingScene::popInThing(const std::string& path) {
+  m.sound("dreeupsound");
+  popIn(m.find(path));
+}
+
+void FishCookingScene::funB1() {
+  m.sound("dreeupsound");
+  frame(THINGS, 2);
+  popIn(m.find(BOARD));
+  m.after(700, [this] {
+    popInThing("thingsMc.itemMc1");
+    m.after(700, [this] {
+      popInThing("thingsMc.itemMc3");
+      m.after(700, [this] {
+        popInThing("thingsMc.itemMc4");
+        m.after(700, [this] { funB5(); });
+      });
+    });
+  });
+}
+
+void FishCookingScene::funB5() { m.offer({HINT, 2, "hitMc1"}); }
+
+void FishCookingScene::funB6() { m.offer({HINT, 4, "hitMc3"}); }
+
+// A tap on the armed cut line: its bar and the line one frame on. The
+// line's last frame calls the next step; a finished line takes no taps.
+bool FishCookingScene::tapCut(const rt::Event& e, int line) {
+  auto c = clip(cutLine(line));
+  if (!c || c->currentFrame() <= 1 || c->currentFrame() >= c->totalFrames()) return false;
+  const std::string bar = std::string(LOADER) + (line == 2 ? ".barMc1" : ".barMc");
+  return m.tap({.target = cutLine(line), .bar = bar, .animation = cutLine(line)}, e);
+}
+
+void FishCookingScene::funB7() {
+  m.sound("panel2sound");
+  play(std::string(FISH_PARTS) + ".extra1", 14);
+  slide(m.find(LOADER), Axis::Y, PANEL_AWAY_Y, 700);
+  m.after(100, [this] { funB8(); });
+}
+
+void FishCookingScene::funB8() {
+  m.sound("panel2sound");
+  if (auto l = clip(LOADER)) {
+    l->gotoAndStop(3);
+    slide(l, Axis::Y, PANEL_SHOWN_Y, 700);
+  }
+  frame(cutLine(2), 2);
+  if (auto c = clip(cutLine(2))) {
+    SceneMechanics::arm(c.get());
+    c->mouseChildren = false;
+  }
+}
+
+void FishCookingScene::funB9() {
+  m.sound("panel2sound");
+  play(std::string(FISH_PARTS) + ".extra2", 14);
+  slide(m.find(LOADER), Axis::Y, PANEL_AWAY_Y, 700);
+  m.after(100, [this] { funB10(); });
+}
+
+void FishCookingScene::funB10() {
+  m.sound("panel2sound");
+  if (auto l = clip(LOADER)) {
+    l->gotoAndStop(2);
+    slide(l, Axis::Y, PANEL_SHOWN_Y, 700);
+  }
+  frame(cutLine(3), 2);
+  if (auto c = clip(cutLine(3))) {
+    SceneMechanics::arm(c.get());
+    c->mouseChildren = false;
+  }
+}
+
+void FishCookingScene::funB11() {
+  m.sound("panel2sound");
+  play(std::string(FISH_PARTS) + ".extra3", 14);
+  slide(m.find(LOADER), Axis::Y, PANEL_AWAY_Y, 700);
+  m.offer({HINT, 6, "hitMc4"});
+}
+
+void FishCookingScene::funB12() { m.offerStroke(stroke, knifeGuide(), 3); }
+
+void FishCookingScene::funB13() {
+  m.sound("panel2sound");
+  frame(BOARD, 2);
+  frame(FISH, 2);  // the fish's own script hides the 35 spots
+  m.sound("dreeupsound");
+  if (auto i = clip(INFO)) {
+    i->setY(INFO_SHOWN_Y);
+    i->gotoAndStop(2);
+    popIn(i);
+  }
+  if (auto l = clip(LOADER)) {
+    l->gotoAndStop(4);
+    slide(l, Axis::Y, PANEL_SHOWN_Y, 700);
+  }
+}
+
+void FishCookingScene::funB14() { m.setCursorFrame(BRUSH_FRAME); }
+
+void FishCookingScene::funB15() {
+  m.sound("panel2sound");
+  for (int i = 1; i <= SCALE_SPOTS; ++i)
+    if (auto s = m.find(spot(i))) s->setVisible(false);
+  m.setCursorFrame(IDLE_CURSOR_FRAME);
+  rt::Mouse::show();
+  popOut(m.find(INFO));
+  slide(m.find(LOADER), Axis::Y, PANEL_AWAY_Y, 700);
+  popOut(m.find("thingsMc.itemMc1"));
+  m.after(900, [this] { funB16(); });
+}
+
+// ---- seasoning
+
+void FishCookingScene::funB16() {
+  m.sound("panel2sound");
+  if (auto i = m.find(INFO)) i->setY(INFO_AWAY_Y);
+  frame(THINGS, 3);
+  auto board = m.find(BOARD);
+  slide(board, Axis::X, -56, 700);
+  slide(board, Axis::Y, 14, 700);
+  // thing1, thing3, thing2, thing4, thing5, 700 ms apart, then the first offer.
+  m.after(600, [this] {
+    popInThing("thingsMc.thing1");
+    m.after(700, [this] {
+      popInThing("thingsMc.thing3");
+      m.after(700, [this] {
+        popInThing("thingsMc.thing2");
+        m.after(700, [this] {
+          popInThing("thingsMc.thing4");
+          m.after(700, [this] {
+            popInThing("thingsMc.thing5");
+            m.after(700, [this] { funB22(); });
+          });
+        });
+      });
+    });
+  });
+}
+
+void FishCookingScene::funB22() { m.offer({HINT, 7, "hitMc5"}); }
+void FishCookingScene::funB23() { m.offer({HINT, 9, "hitMc7"}); }
+void FishCookingScene::funB24() { m.offer({HINT, 8, "hitMc6"}); }
+void FishCookingScene::funB25() { m.offer({HINT, 10, "hitMc8"}); }
+void FishCookingScene::funB26() { m.offer({HINT, 11, "hitMc9"}); }
+
+void FishCookingScene::funB27() {
+  m.sound("dreeupsound");
+  if (auto i = clip(INFO)) {
+    i->setY(INFO_SHOWN_Y);
+    i->gotoAndStop(3);
+    popIn(i);
+  }
+}
+
+void FishCookingScene::funB28() {
+  frame(BOARD, 2);
+  frame(FISH, 3);
+  if (auto a1 = clip(SEASONING)) a1->gotoAndStop("end");
+  play(std::string(SEASONING) + ".shade", 2);
+}
+
+void FishCookingScene::funB29() {
+  m.sound("dreeupsound");
+  if (auto i = m.find(INFO)) {
+    i->setY(INFO_AWAY_Y);
+    popOut(i);
+  }
+  frame(THINGS, 4);
+  auto board = m.find(BOARD);
+  slide(board, Axis::X, -365, 700);
+  slide(board, Axis::Y, -49, 700);
+  m.after(700, [this] { funB30(); });
+}
+
+void FishCookingScene::funB30() {
+  popInThing(GRILL);
+  m.after(600, [this] { funB31(); });
+}
+
+void FishCookingScene::funB31() { m.offer({HINT, 13, "hitMc10"}); }
+
+// ---- the movement prompts
+
+void FishCookingScene::listenToDevice() {
+  // The handlers go to this visit only; a reading after the visit is over
+  // reaches nothing.
+  const uint64_t visit = m.visit();
+  acc_->onUpdate([this, visit](const rt::device::AccelerometerReading& r) {
+    if (!m.isCurrent(visit)) return acc_->stop();
+    if (prompt_ == Prompt::Tilt) updateHandler(r);
+    if (prompt_ == Prompt::Shake) updateHandler1(r);
+  });
+}
+
+void FishCookingScene::fun_01() {
+  ++c_Num;
+  if (auto d = clip(DEVICE)) {
+    d->gotoAndStop(c_Num);
+    d->setRotation(0);
+    d->setVisible(true);
+  }
+  if (auto demo = clip(DEMO)) {
+    demo->gotoAndStop(1);
+    demo->setVisible(true);
+  }
+  play(std::string(DEMO) + ".pl", 2);
+  prompt_ = Prompt::Tilt;
+  dragFromX_.reset();
+  listenToDevice();
+}
+
+void FishCookingScene::updateHandler(const rt::device::AccelerometerReading& r) {
+  if (prompt_ != Prompt::Tilt) return;
+  auto d = m.find(DEVICE);
+  if (!d) return;
+  if (r.x > TILT_LOW && r.x < TILT_HIGH && !accVar) {
+    accVar = true;
+    tiltTween_ = rt::Tweener::instance().to(d, 1000, {.rotation = -30}, rt::Ease::Linear,
+                                             m.bound([this] { rotafun(); }));
+  } else if (r.x < TILT_LOW && accVar) {
+    accVar = false;
+    // Replaces the running turn, whose end then never comes.
+    tiltTween_ = rt::Tweener::instance().to(d, 1000, {.rotation = 0}, rt::Ease::Linear);
+    if (auto demo = m.find(DEMO)) demo->setVisible(true);
+    play(std::string(DEMO) + ".pl", 2);
+  }
+}
+
+void FishCookingScene::rotafun() {
+  if (prompt_ != Prompt::Tilt) return;
+  if (auto demo = clip(DEMO)) demo->gotoAndStop("end");
+  if (auto d = m.find(DEVICE)) d->setVisible(false);
+  prompt_ = Prompt::None;
+  if (acc_) acc_->stop();
+  dragFromX_.reset();
+  if (auto a1 = clip(SEASONING)) a1->play();
+}
+
+void FishCookingScene::fun_02() {
+  ++c_Num;
+  if (auto d = clip(DEVICE)) {
+    d->gotoAndStop(c_Num);
+    d->setVisible(true);
+  }
+  if (auto demo = clip(DEMO)) {
+    demo->gotoAndStop(2);
+    demo->setVisible(true);
+  }
+  play(std::string(DEMO) + ".pl.pl1", 2);
+  prompt_ = Prompt::Shake;
+  shake1 = shake2 = false;
+  lastShakeReading_.reset();
+  lastWiggle_.reset();
+  listenToDevice();
+}
+
+// A shake is a change between successive readings: some reading rose and
+// some reading fell by more than SHAKE_CHANGE on any axis. A device held
+// still, tilted or not, changes nothing.
+void FishCookingScene::updateHandler1(const rt::device::AccelerometerReading& r) {
+  if (prompt_ != Prompt::Shake) return;
+  if (lastShakeReading_) {
+    const auto& p = *lastShakeReading_;
+    for (double change : {r.x - p.x, r.y - p.y, r.z - p.z}) {
+      if (change > SHAKE_CHANGE) shake1 = true;
+      if (change < -SHAKE_CHANGE) shake2 = true;
+    }
+  }
+  lastShakeReading_ = r;
+  if (!(shake1 && shake2)) return;
+  shake1 = shake2 = false;
+  prompt_ = Prompt::None;
+  if (acc_) acc_->stop();
+  lastShakeReading_.reset();
+  if (auto demo = m.find(DEMO)) demo->setVisible(false);
+  if (auto d = m.find(DEVICE)) d->setVisible(false);
+  if (auto a1 = clip(SEASONING)) a1->play();
+}
+
+// The device picture under the pointer: a press on it starts a sideways
+// drag (a tilt by how far it went, either way); any movement over it is a
+// wiggle whose steps are readings of a shake.
+void FishCookingScene::devicePress(rt::MouseEvent& e) {
+  if (prompt_ != Prompt::Tilt || !m.pressedOn(e, DEVICE)) return;
+  dragFromX_ = e.stageX;
+}
+
+void FishCookingScene::deviceMove(rt::MouseEvent& e) {
+  if (prompt_ == Prompt::Tilt && dragFromX_) {
+    const double x = std::min(DRAG_TILT_CAP, std::abs(e.stageX - *dragFromX_) / DRAG_POINTS_PER_G);
+    updateHandler({x, 0, 0, 0});
+    return;
+  }
+  if (prompt_ != Prompt::Shake) return;
+  auto d = m.find(DEVICE);
+  if (!d || !d->visible() || !d->getBounds(nullptr).contains(e.stageX, e.stageY)) {
+    lastWiggle_.reset();
+    return;
+  }
+  if (lastWiggle_) {
+    auto g = [](double points) { return std::clamp(points / WIGGLE_POINTS_PER_G, -WIGGLE_CAP, WIGGLE_CAP); };
+    updateHandler1({g(e.stageX - lastWiggle_->first), g(e.stageY - lastWiggle_->second), 0, 0});
+  }
+  lastWiggle_ = std::make_pair(e.stageX, e.stageY);
+}
+
+// ---- grilling and done
+
+void FishCookingScene::grillOn() {
+  m.sound("clicksound");
+  m.sound("grillsound");
+  frame(HINT, 1);
+  frame(GRILL, 2);
+  frame(GRILL_SWITCH, 2);
+  m.after(600, [this] { funB32(); });
+}
+
+void FishCookingScene::funB32() { m.offer({HINT, 14, "hitMc11"}); }
+
+void FishCookingScene::funB33() {
+  m.sound("dreeupsound");
+  if (auto i = m.find(INFO)) {
+    i->setY(INFO_AWAY_Y);
+    popOut(i);
+  }
+  m.after(500, [this] { funB34(); });
+}
+
+void FishCookingScene::funB34() {
+  popInThing(PLATE);
+  m.after(600, [this] { funB35(); });
+}
+
+void FishCookingScene::funB35() { m.offer({HINT, 16, "hitMc13"}); }
+
+void FishCookingScene::funB36() { m.offer({HINT, 18, "hitMc15"}); }
+
+void FishCookingScene::grillOff() {
+  m.sound("clicksound");
+  m.stopChannel("grillsoundChannel");
+  frame(HINT, 1);
+  frame(GRILL, 1);
+  frame(GRILL_SWITCH, 1);
+  m.after(600, [this] { funB37(); });
+}
+
+void FishCookingScene::funB37() {
+  m.celebrate();
+  slide(m.find(GRILL), Axis::X, 1000, 700);
+  slide(m.find(WELL), Axis::X, 938, 1400);
+  m.removeListeners(LISTEN_RELEASE | LISTEN_MOVE | LISTEN_TICK);
+}
+
+}  // namespace ovrilla
