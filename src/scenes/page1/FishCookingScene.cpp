@@ -124,7 +124,7 @@ void FishCookingScene::enter() {
     accVar = shake1 = shake2 = false;
     c_Num = 0;
     prompt_ = Prompt::None;
-    lastShakeReading_.reset();
+    shake_.reset();
     dragFromX_.reset();
     lastWiggle_.reset();
     if (auto d = clip(DEMO)) d->gotoAndStop("end");
@@ -600,11 +600,12 @@ void FishCookingScene::updateHandler(const rt::device::AccelerometerReading& r) 
   if (prompt_ != Prompt::Tilt) return;
   auto d = m.find(DEVICE);
   if (!d) return;
-  if (r.x > TILT_LOW && r.x < TILT_HIGH && !accVar) {
+  const TiltStep step = tiltStep(accVar, r.x);
+  if (step == TiltStep::Turn) {
     accVar = true;
     tiltTween_ = rt::Tweener::instance().to(d, 1000, {.rotation = -30}, rt::Ease::Linear,
                                              m.bound([this] { rotafun(); }));
-  } else if (r.x < TILT_LOW && accVar) {
+  } else if (step == TiltStep::TurnBack) {
     accVar = false;
     // Replaces the running turn, whose end then never comes.
     tiltTween_ = rt::Tweener::instance().to(d, 1000, {.rotation = 0}, rt::Ease::Linear);
@@ -636,29 +637,21 @@ void FishCookingScene::fun_02() {
   play(std::string(DEMO) + ".pl.pl1", 2);
   prompt_ = Prompt::Shake;
   shake1 = shake2 = false;
-  lastShakeReading_.reset();
+  shake_.reset();
   lastWiggle_.reset();
   listenToDevice();
 }
 
-// A shake is a change between successive readings: some reading rose and
-// some reading fell by more than SHAKE_CHANGE on any axis. A device held
-// still, tilted or not, changes nothing.
+// A shake is a change between successive readings (ShakeDetector).
 void FishCookingScene::updateHandler1(const rt::device::AccelerometerReading& r) {
   if (prompt_ != Prompt::Shake) return;
-  if (lastShakeReading_) {
-    const auto& p = *lastShakeReading_;
-    for (double change : {r.x - p.x, r.y - p.y, r.z - p.z}) {
-      if (change > SHAKE_CHANGE) shake1 = true;
-      if (change < -SHAKE_CHANGE) shake2 = true;
-    }
-  }
-  lastShakeReading_ = r;
-  if (!(shake1 && shake2)) return;
+  const bool shaken = shake_.feed(r);
+  shake1 = shake_.rose();
+  shake2 = shake_.fell();
+  if (!shaken) return;
   shake1 = shake2 = false;
   prompt_ = Prompt::None;
   if (acc_) acc_->stop();
-  lastShakeReading_.reset();
   if (auto demo = m.find(DEMO)) demo->setVisible(false);
   if (auto d = m.find(DEVICE)) d->setVisible(false);
   if (auto a1 = clip(SEASONING)) a1->play();
@@ -674,8 +667,7 @@ void FishCookingScene::devicePress(rt::MouseEvent& e) {
 
 void FishCookingScene::deviceMove(rt::MouseEvent& e) {
   if (prompt_ == Prompt::Tilt && dragFromX_) {
-    const double x = std::min(DRAG_TILT_CAP, std::abs(e.stageX - *dragFromX_) / DRAG_POINTS_PER_G);
-    updateHandler({x, 0, 0, 0});
+    updateHandler({dragTilt(e.stageX - *dragFromX_), 0, 0, 0});
     return;
   }
   if (prompt_ != Prompt::Shake) return;
@@ -684,10 +676,7 @@ void FishCookingScene::deviceMove(rt::MouseEvent& e) {
     lastWiggle_.reset();
     return;
   }
-  if (lastWiggle_) {
-    auto g = [](double points) { return std::clamp(points / WIGGLE_POINTS_PER_G, -WIGGLE_CAP, WIGGLE_CAP); };
-    updateHandler1({g(e.stageX - lastWiggle_->first), g(e.stageY - lastWiggle_->second), 0, 0});
-  }
+  if (lastWiggle_) updateHandler1(wiggle(e.stageX - lastWiggle_->first, e.stageY - lastWiggle_->second));
   lastWiggle_ = std::make_pair(e.stageX, e.stageY);
 }
 

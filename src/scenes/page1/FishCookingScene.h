@@ -22,6 +22,7 @@
 #include "runtime/anim/Tween.h"
 #include "runtime/device/Accelerometer.h"
 #include "scenes/mechanics/SceneMechanics.h"
+#include "scenes/page1/DeviceMovements.h"
 
 namespace ovrilla {
 
@@ -30,16 +31,6 @@ class FishCookingScene {
   static constexpr const char* LABEL = "page1";
   static constexpr int REQUESTS = 8;
   static constexpr int SCALE_SPOTS = 35;
-  // A tilt counts between these readings along the device's x axis (g).
-  static constexpr double TILT_LOW = 0.2, TILT_HIGH = 0.6;
-  // A shake counts once some reading rose and some reading fell by more
-  // than this since the reading before it (g).
-  static constexpr double SHAKE_CHANGE = 0.2;
-  // Pointer gestures on the device picture: points of sideways drag per g
-  // of tilt (capped inside the tilt range), and of pointer movement per g
-  // of shake.
-  static constexpr double DRAG_POINTS_PER_G = 200, DRAG_TILT_CAP = 0.5;
-  static constexpr double WIGGLE_POINTS_PER_G = 15, WIGGLE_CAP = 2;
 
   explicit FishCookingScene(SceneMechanics& mechanics);
   ~FishCookingScene();
@@ -130,7 +121,7 @@ class FishCookingScene {
 
   Prompt prompt_ = Prompt::None;
   std::unique_ptr<rt::device::Accelerometer> acc_;
-  std::optional<rt::device::AccelerometerReading> lastShakeReading_;
+  ShakeDetector shake_;
   rt::TweenPtr tiltTween_;
   // The pointer on the device picture.
   std::optional<double> dragFromX_;
