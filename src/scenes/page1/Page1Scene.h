@@ -12,33 +12,33 @@
 // from the pointer: dragging it sideways tilts, wiggling the pointer over it
 // shakes. Both feed updateHandler (tilt) and updateHandler1 (shake).
 //
-//   FishCookingScene scene(mechanics);
-//   scene.defineSteps();   // once: the steps the art calls by name
-//   scene.enter();         // each time the root arrives on "page1"
+// The scene registers itself (OVRILLA_REGISTER_SCENE); the root calls
+// declare() once and enter() on every arrival at "page1".
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "runtime/anim/Tween.h"
 #include "runtime/device/Accelerometer.h"
+#include "scenes/Scene.h"
 #include "scenes/mechanics/SceneMechanics.h"
 #include "scenes/page1/DeviceMovements.h"
 
 namespace ovrilla {
 
-class FishCookingScene {
+class Page1Scene : public Scene {
  public:
-  static constexpr const char* LABEL = "page1";
+  static constexpr const char* kLabel = "page1";
   static constexpr int REQUESTS = 8;
   static constexpr int SCALE_SPOTS = 35;
 
-  explicit FishCookingScene(SceneMechanics& mechanics);
-  ~FishCookingScene();
-  FishCookingScene(const FishCookingScene&) = delete;
-  FishCookingScene& operator=(const FishCookingScene&) = delete;
+  Page1Scene();
+  ~Page1Scene() override;
+  Page1Scene(const Page1Scene&) = delete;
+  Page1Scene& operator=(const Page1Scene&) = delete;
 
-  void defineSteps();
-  void enter();
+  void declare(SceneSetup& setup) override;
+  void enter(SceneEntry& entry) override;
 
   // Scene state, reset on entry.
   int countB = 0;  // things delivered
@@ -54,11 +54,10 @@ class FishCookingScene {
   void updateHandler1(const rt::device::AccelerometerReading& r);
 
  private:
-  SceneMechanics& m;
-  rt::MovieClipPtr clip(const std::string& path) const { return m.clip(path); }
+  rt::MovieClipPtr clip(const std::string& path) const { return mechanics().clip(path); }
   void frame(const std::string& path, int f) const;
   void play(const std::string& path, int f) const;
-  void arm(const std::string& path) const { SceneMechanics::arm(m.find(path).get()); }
+  void arm(const std::string& path) const { SceneMechanics::arm(mechanics().find(path).get()); }
 
   void press(rt::MouseEvent& e);
   void release(rt::MouseEvent& e);

@@ -1,4 +1,4 @@
-#include "scenes/page1/FishCookingScene.h"
+#include "scenes/page1/Page1Scene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,57 +67,61 @@ StrokeGuide knifeGuide() {
 
 }  // namespace
 
-FishCookingScene::FishCookingScene(SceneMechanics& mechanics) : m(mechanics) {}
+Page1Scene::Page1Scene() = default;
 
-FishCookingScene::~FishCookingScene() = default;
+Page1Scene::~Page1Scene() = default;
 
-void FishCookingScene::frame(const std::string& path, int f) const {
+void Page1Scene::frame(const std::string& path, int f) const {
   if (auto c = clip(path)) c->gotoAndStop(f);
 }
 
-void FishCookingScene::play(const std::string& path, int f) const {
+void Page1Scene::play(const std::string& path, int f) const {
   if (auto c = clip(path)) c->gotoAndPlay(f);
 }
 
 // ---- entry and exit
 
-void FishCookingScene::defineSteps() {
-  auto step = [this](const char* name, void (FishCookingScene::*fn)()) {
-    m.defineStep(LABEL, name, [this, fn](const rt::Args&) { (this->*fn)(); });
+void Page1Scene::declare(SceneSetup& s) {
+  auto step = [this, &s](const char* name, void (Page1Scene::*fn)()) {
+    s.step(name, [this, fn](const rt::Args&) { (this->*fn)(); });
   };
-  step("funB7", &FishCookingScene::funB7);
-  step("funB9", &FishCookingScene::funB9);
-  step("funB11", &FishCookingScene::funB11);
-  step("funB14", &FishCookingScene::funB14);
-  step("funB15", &FishCookingScene::funB15);
-  step("funB23", &FishCookingScene::funB23);
-  step("funB24", &FishCookingScene::funB24);
-  step("funB25", &FishCookingScene::funB25);
-  step("funB26", &FishCookingScene::funB26);
-  step("funB27", &FishCookingScene::funB27);
-  step("funB28", &FishCookingScene::funB28);
-  step("funB29", &FishCookingScene::funB29);
-  step("funB33", &FishCookingScene::funB33);
+  step("funB7", &Page1Scene::funB7);
+  step("funB9", &Page1Scene::funB9);
+  step("funB11", &Page1Scene::funB11);
+  step("funB14", &Page1Scene::funB14);
+  step("funB15", &Page1Scene::funB15);
+  step("funB23", &Page1Scene::funB23);
+  step("funB24", &Page1Scene::funB24);
+  step("funB25", &Page1Scene::funB25);
+  step("funB26", &Page1Scene::funB26);
+  step("funB27", &Page1Scene::funB27);
+  step("funB28", &Page1Scene::funB28);
+  step("funB29", &Page1Scene::funB29);
+  step("funB33", &Page1Scene::funB33);
   // The prompts too belong to this visit: a seasoning clip left over from an
   // earlier visit calls nothing.
-  step("fun_01", &FishCookingScene::fun_01);
-  step("fun_02", &FishCookingScene::fun_02);
+  step("fun_01", &Page1Scene::fun_01);
+  step("fun_02", &Page1Scene::fun_02);
+  s.field("countB", countB);
+  s.field("c_Num", c_Num);
+  s.field("isSupported", isSupported);
+  s.field("accVar", accVar);
+  s.field("shake1", shake1);
+  s.field("shake2", shake2);
 }
 
-void FishCookingScene::enter() {
-  SceneEntry e;
-  e.label = LABEL;
+void Page1Scene::enter(SceneEntry& e) {
   e.wipeFrame = 2;
   e.openingDelayMs = 700;
   e.moreGamesButton = "moregames1";
   e.reset = [this] {
-    m.hover(NEXT);
+    mechanics().hover(NEXT);
     stroke.reset();
-    if (auto l = m.find(LOADER)) l->setY(PANEL_AWAY_Y);
-    if (auto c = m.find(COOK)) c->setX(-1000);
-    if (auto p = m.find(PANEL)) p->setY(ITEM_PANEL_WAIT_Y);
+    if (auto l = mechanics().find(LOADER)) l->setY(PANEL_AWAY_Y);
+    if (auto c = mechanics().find(COOK)) c->setX(-1000);
+    if (auto p = mechanics().find(PANEL)) p->setY(ITEM_PANEL_WAIT_Y);
     countB = 0;
-    if (auto d = m.find(DEVICE)) d->setVisible(false);
+    if (auto d = mechanics().find(DEVICE)) d->setVisible(false);
     if (acc_) acc_->stop();
     acc_ = std::make_unique<rt::device::Accelerometer>();
     isSupported = rt::device::Accelerometer::isSupported();
@@ -135,84 +139,83 @@ void FishCookingScene::enter() {
   e.listeners.move = [this](rt::MouseEvent& ev) { move(ev); };
   e.listeners.tick = [this] { tick(); };
   e.leave = [this] { leave(); };
-  m.enter(e);
 }
 
 // Whichever way the visit ends: the movement handlers and the tilt's turn
 // stop, and the grill loop does not outlive the kitchen.
-void FishCookingScene::leave() {
+void Page1Scene::leave() {
   if (acc_) acc_->stop();
   prompt_ = Prompt::None;
   if (tiltTween_) tiltTween_->stop();
   tiltTween_.reset();
-  m.stopChannel("grillsoundChannel");
+  mechanics().stopChannel("grillsoundChannel");
 }
 
 // ---- stage listeners
 
-void FishCookingScene::press(rt::MouseEvent& e) {
+void Page1Scene::press(rt::MouseEvent& e) {
   if (pressRequestItem(e)) return;
-  if (m.cursorFrame() == KNIFE_FRAME && stroke.state() != 3) m.strokePress(stroke, knifeGuide());
-  if (m.pressedArmed(e, hot(1))) {
-    m.pickUp({.frame = 2, .step = {HINT, 2, "hitMc1"}, .pointFrame = 3,
+  if (mechanics().cursorFrame() == KNIFE_FRAME && stroke.state() != 3) mechanics().strokePress(stroke, knifeGuide());
+  if (mechanics().pressedArmed(e, hot(1))) {
+    mechanics().pickUp({.frame = 2, .step = {HINT, 2, "hitMc1"}, .pointFrame = 3,
               .take = [this] { frame("thingsMc.itemMc1", 2); },
               .restore = [this] { frame("thingsMc.itemMc1", 1); }});
     return;
   }
-  if (m.pressedArmed(e, hot(3))) {
-    m.pickUp({.frame = 3, .step = {HINT, 4, "hitMc3"}, .pointFrame = 5,
+  if (mechanics().pressedArmed(e, hot(3))) {
+    mechanics().pickUp({.frame = 3, .step = {HINT, 4, "hitMc3"}, .pointFrame = 5,
               .take = [this] { frame("thingsMc.itemMc4", 2); },
               .restore = [this] { frame("thingsMc.itemMc4", 1); }});
     return;
   }
   for (int line = 1; line <= 3; ++line)
     if (tapCut(e, line)) return;
-  if (m.pressedArmed(e, hot(4))) {
-    m.pickUp({.frame = KNIFE_FRAME, .step = {HINT, 6, "hitMc4"}, .pointFrame = 1,
+  if (mechanics().pressedArmed(e, hot(4))) {
+    mechanics().pickUp({.frame = KNIFE_FRAME, .step = {HINT, 6, "hitMc4"}, .pointFrame = 1,
               .take = [this] { frame("thingsMc.itemMc3", 2); }});
-    m.offerStroke(stroke, knifeGuide(), 2);
+    mechanics().offerStroke(stroke, knifeGuide(), 2);
     return;
   }
   for (const Seasoning& s : SEASONINGS) {
-    if (!m.pressedArmed(e, hot(s.hotspot))) continue;
+    if (!mechanics().pressedArmed(e, hot(s.hotspot))) continue;
     const std::string thing = s.thing;
-    m.pickUp({.frame = s.carryFrame, .step = {HINT, s.hintFrame, "hitMc" + std::to_string(s.hotspot)},
+    mechanics().pickUp({.frame = s.carryFrame, .step = {HINT, s.hintFrame, "hitMc" + std::to_string(s.hotspot)},
               .pointFrame = 12, .take = [this, thing] { frame(thing, 2); },
               .restore = [this, thing] { frame(thing, 1); }});
     return;
   }
-  if (m.pressedArmed(e, hot(10))) return grillOn();
-  if (m.pressedArmed(e, hot(11))) {
-    m.pickUp({.frame = SEASONED_FRAME, .step = {HINT, 14, "hitMc11"}, .pointFrame = 15,
+  if (mechanics().pressedArmed(e, hot(10))) return grillOn();
+  if (mechanics().pressedArmed(e, hot(11))) {
+    mechanics().pickUp({.frame = SEASONED_FRAME, .step = {HINT, 14, "hitMc11"}, .pointFrame = 15,
               .take = [this] { frame(FISH, 5); }, .restore = [this] { frame(FISH, 4); }});
     return;
   }
-  if (m.pressedArmed(e, hot(13))) {
-    m.pickUp({.frame = COOKED_FRAME, .step = {HINT, 16, "hitMc13"}, .pointFrame = 17,
+  if (mechanics().pressedArmed(e, hot(13))) {
+    mechanics().pickUp({.frame = COOKED_FRAME, .step = {HINT, 16, "hitMc13"}, .pointFrame = 17,
               .take = [this] { frame(GRILL, 2); }, .restore = [this] { frame(GRILL, 4); }});
     return;
   }
-  if (m.pressedArmed(e, hot(15))) return grillOff();
-  if (m.pressNext({.button = NEXT, .label = "page6", .disarm = true}, e)) return;
+  if (mechanics().pressedArmed(e, hot(15))) return grillOff();
+  if (mechanics().pressNext({.button = NEXT, .label = "page6", .disarm = true}, e)) return;
   devicePress(e);
 }
 
-void FishCookingScene::release(rt::MouseEvent&) {
+void Page1Scene::release(rt::MouseEvent&) {
   dragFromX_.reset();
-  const int carried = m.cursorFrame();
+  const int carried = mechanics().cursorFrame();
   if (carried >= FIRST_ITEM_FRAME && carried < FIRST_ITEM_FRAME + REQUESTS)
     return releaseRequestItem(carried - FIRST_ITEM_FRAME + 1);
-  if (carried == KNIFE_FRAME) return m.strokeRelease(stroke, knifeGuide());
+  if (carried == KNIFE_FRAME) return mechanics().strokeRelease(stroke, knifeGuide());
   if (carried == COOKED_FRAME) {
-    m.drop({.targets = {hot(14)}, .placed = [this](size_t) {
+    mechanics().drop({.targets = {hot(14)}, .placed = [this](size_t) {
               frame(PLATE, 2);
-              m.after(500, [this] { funB36(); });
+              mechanics().after(500, [this] { funB36(); });
             }});
     return;
   }
   if (carried == SEASONED_FRAME) {
-    m.drop({.targets = {hot(12)}, .placed = [this](size_t) {
-              m.sound("firesound");
+    mechanics().drop({.targets = {hot(12)}, .placed = [this](size_t) {
+              mechanics().sound("firesound");
               frame(GRILL, 3);
               play(std::string(GRILL) + ".a1", 2);
               if (auto info = clip(INFO)) {
@@ -220,7 +223,7 @@ void FishCookingScene::release(rt::MouseEvent&) {
                 info->gotoAndStop(4);
                 popIn(info);
               }
-              auto board = m.find(BOARD);
+              auto board = mechanics().find(BOARD);
               slide(board, Axis::X, -1200, 700);
               slide(board, Axis::Y, -49, 700);
             }});
@@ -229,7 +232,7 @@ void FishCookingScene::release(rt::MouseEvent&) {
   for (const Seasoning& s : SEASONINGS) {
     if (carried != s.carryFrame) continue;
     const Seasoning season = s;
-    m.drop({.targets = {hot(4)}, .placed = [this, season](size_t) {
+    mechanics().drop({.targets = {hot(4)}, .placed = [this, season](size_t) {
               frame(BOARD, 2);
               frame(FISH, 3);
               if (auto a1 = clip(SEASONING)) {
@@ -238,19 +241,19 @@ void FishCookingScene::release(rt::MouseEvent&) {
                 else
                   a1->gotoAndPlay(2);
               }
-              if (season.popsOut) popOut(m.find(season.thing));
+              if (season.popsOut) popOut(mechanics().find(season.thing));
             }});
     return;
   }
   if (carried == 2) {
-    m.drop({.targets = {hot(2)}, .placed = [this](size_t) {
+    mechanics().drop({.targets = {hot(2)}, .placed = [this](size_t) {
               frame(BOARD, 2);
-              m.after(500, [this] { funB6(); });
+              mechanics().after(500, [this] { funB6(); });
             }});
     return;
   }
   if (carried == 3) {
-    m.drop({.targets = {hot(2)}, .placed = [this](size_t) {
+    mechanics().drop({.targets = {hot(2)}, .placed = [this](size_t) {
               frame(BOARD, 2);
               frame(cutLine(1), 2);
               if (auto line = clip(cutLine(1))) {
@@ -265,34 +268,34 @@ void FishCookingScene::release(rt::MouseEvent&) {
   }
 }
 
-void FishCookingScene::move(rt::MouseEvent& e) {
-  m.applyCursorRule();
-  if (m.cursorFrame() == KNIFE_FRAME) {
+void Page1Scene::move(rt::MouseEvent& e) {
+  mechanics().applyCursorRule();
+  if (mechanics().cursorFrame() == KNIFE_FRAME) {
     StrokeGuide g = knifeGuide();
     g.first = [this] {
-      m.sound("knifesound");
+      mechanics().sound("knifesound");
       play(std::string(FISH_PARTS) + ".head", 2);
-      m.after(400, [this] { funB12(); });
+      mechanics().after(400, [this] { funB12(); });
     };
     g.second = [this] {
-      m.sound("knifesound");
+      mechanics().sound("knifesound");
       play(std::string(FISH_PARTS) + ".tail", 2);
-      m.after(300, [this] { funB13(); });
+      mechanics().after(300, [this] { funB13(); });
     };
-    m.strokeMove(stroke, g);
+    mechanics().strokeMove(stroke, g);
   }
   deviceMove(e);
 }
 
 // The rub: no press is needed, moving the tool over the fish is enough.
-void FishCookingScene::tick() {
+void Page1Scene::tick() {
   auto fish = clip(FISH);
   if (!fish || fish->currentFrame() != 2) return;
   auto bar = clip(std::string(LOADER) + ".barMc");
   for (int i = 1; i <= SCALE_SPOTS; ++i) {
     auto s = clip(spot(i));
-    if (!s || !m.hotSpotOver(s.get())) continue;
-    const int tool = m.cursorFrame();
+    if (!s || !mechanics().hotSpotOver(s.get())) continue;
+    const int tool = mechanics().cursorFrame();
     if (tool == KNIFE_FRAME && !s->visible()) {
       s->setVisible(true);
       if (bar) bar->nextFrame();
@@ -305,28 +308,28 @@ void FishCookingScene::tick() {
 
 // ---- requests
 
-void FishCookingScene::funU1() {
-  m.sound("dreeupsound");
-  slideIn(m.find(COOK), Axis::X, -485, 700);
-  m.after(700, [this] { funU2(); });
+void Page1Scene::funU1() {
+  mechanics().sound("dreeupsound");
+  slideIn(mechanics().find(COOK), Axis::X, -485, 700);
+  mechanics().after(700, [this] { funU2(); });
 }
 
-void FishCookingScene::funU2() {
-  m.sound("dreeupsound");
-  slideIn(m.find(PANEL), Axis::Y, ITEM_PANEL_SHOWN_Y, 700);
-  m.after(700, [this] { funU3(); });
+void Page1Scene::funU2() {
+  mechanics().sound("dreeupsound");
+  slideIn(mechanics().find(PANEL), Axis::Y, ITEM_PANEL_SHOWN_Y, 700);
+  mechanics().after(700, [this] { funU3(); });
 }
 
-void FishCookingScene::funU3() { m.ask(BUBBLE, "1"); }
+void Page1Scene::funU3() { mechanics().ask(BUBBLE, "1"); }
 
-bool FishCookingScene::pressRequestItem(const rt::Event& e) {
+bool Page1Scene::pressRequestItem(const rt::Event& e) {
   for (int n = 1; n <= REQUESTS; ++n) {
     auto it = clip(item(n));
-    if (!it || it->currentFrame() != 1 || !m.pressedOn(e, item(n))) continue;
-    m.sound("clicksound");
+    if (!it || it->currentFrame() != 1 || !mechanics().pressedOn(e, item(n))) continue;
+    mechanics().sound("clicksound");
     rt::Mouse::hide();
-    m.setCursorFrame(n + FIRST_ITEM_FRAME - 1);
-    if (auto c = m.cursor()) c->setVisible(true);
+    mechanics().setCursorFrame(n + FIRST_ITEM_FRAME - 1);
+    if (auto c = mechanics().cursor()) c->setVisible(true);
     it->gotoAndStop(2);
     frame(place(n), 2);
     return true;
@@ -335,97 +338,97 @@ bool FishCookingScene::pressRequestItem(const rt::Event& e) {
 }
 
 // Only the requested thing, on its own place, counts.
-void FishCookingScene::releaseRequestItem(int n) {
+void Page1Scene::releaseRequestItem(int n) {
   auto bubble = clip(BUBBLE);
   const bool wanted = bubble && bubble->currentFrame() == n;
-  if (wanted && m.hotSpotOver(place(n))) {
-    m.sound("dreeupsound");
-    m.setCursorFrame(IDLE_CURSOR_FRAME);
+  if (wanted && mechanics().hotSpotOver(place(n))) {
+    mechanics().sound("dreeupsound");
+    mechanics().setCursorFrame(IDLE_CURSOR_FRAME);
     rt::Mouse::show();
     frame(place(n), 1);
     frame(item(n), 3);
-    m.sound("bubblesound");
-    m.satisfied(BUBBLE);
+    mechanics().sound("bubblesound");
+    mechanics().satisfied(BUBBLE);
     CountFunR();
-    m.after(700, [this] { funU4(); });
+    mechanics().after(700, [this] { funU4(); });
     return;
   }
-  m.sound("wrongsound");
-  m.setCursorFrame(IDLE_CURSOR_FRAME);
+  mechanics().sound("wrongsound");
+  mechanics().setCursorFrame(IDLE_CURSOR_FRAME);
   rt::Mouse::show();
   frame(place(n), 3);
   frame(item(n), 1);
 }
 
-void FishCookingScene::CountFunR() {
+void Page1Scene::CountFunR() {
   if (++countB != REQUESTS) return;
-  m.sound("panel2sound");
+  mechanics().sound("panel2sound");
   frame(BUBBLE, EMPTY_BUBBLE);
-  slide(m.find(PANEL), Axis::Y, ITEM_PANEL_WAIT_Y, 700);
-  m.after(800, [this] { CountFunR1(); });
+  slide(mechanics().find(PANEL), Axis::Y, ITEM_PANEL_WAIT_Y, 700);
+  mechanics().after(800, [this] { CountFunR1(); });
 }
 
 // The next request pops in; after the eighth the bubble stays empty.
-void FishCookingScene::funU4() {
+void Page1Scene::funU4() {
   auto bubble = clip(BUBBLE);
   if (!bubble) return;
   if (bubble->currentFrame() < EMPTY_BUBBLE) bubble->gotoAndStop(bubble->currentFrame() + 1);
   popIn(bubble);
 }
 
-void FishCookingScene::CountFunR1() {
-  if (auto l = m.find(LOADER)) l->setY(INFO_AWAY_Y);
-  if (auto i = m.find(INFO)) i->setY(INFO_AWAY_Y);
-  slide(m.find(COOK), Axis::X, -1000, 700);
-  fadeOut(m.find(BG), 1500);
-  m.after(1200, [this] { funB1(); });
+void Page1Scene::CountFunR1() {
+  if (auto l = mechanics().find(LOADER)) l->setY(INFO_AWAY_Y);
+  if (auto i = mechanics().find(INFO)) i->setY(INFO_AWAY_Y);
+  slide(mechanics().find(COOK), Axis::X, -1000, 700);
+  fadeOut(mechanics().find(BG), 1500);
+  mechanics().after(1200, [this] { funB1(); });
 }
 
 // ---- preparing the fish
 
-void FishCookingScene::popInThing(const std::string& path) {
-  m.sound("dreeupsound");
-  popIn(m.find(path));
+void Page1Scene::popInThing(const std::string& path) {
+  mechanics().sound("dreeupsound");
+  popIn(mechanics().find(path));
 }
 
-void FishCookingScene::funB1() {
-  m.sound("dreeupsound");
+void Page1Scene::funB1() {
+  mechanics().sound("dreeupsound");
   frame(THINGS, 2);
-  popIn(m.find(BOARD));
-  m.after(700, [this] {
+  popIn(mechanics().find(BOARD));
+  mechanics().after(700, [this] {
     popInThing("thingsMc.itemMc1");
-    m.after(700, [this] {
+    mechanics().after(700, [this] {
       popInThing("thingsMc.itemMc3");
-      m.after(700, [this] {
+      mechanics().after(700, [this] {
         popInThing("thingsMc.itemMc4");
-        m.after(700, [this] { funB5(); });
+        mechanics().after(700, [this] { funB5(); });
       });
     });
   });
 }
 
-void FishCookingScene::funB5() { m.offer({HINT, 2, "hitMc1"}); }
+void Page1Scene::funB5() { mechanics().offer({HINT, 2, "hitMc1"}); }
 
-void FishCookingScene::funB6() { m.offer({HINT, 4, "hitMc3"}); }
+void Page1Scene::funB6() { mechanics().offer({HINT, 4, "hitMc3"}); }
 
 // A tap on the armed cut line: its bar and the line one frame on. The
 // line's last frame calls the next step; a finished line takes no taps.
-bool FishCookingScene::tapCut(const rt::Event& e, int line) {
+bool Page1Scene::tapCut(const rt::Event& e, int line) {
   auto c = clip(cutLine(line));
   if (!c || c->currentFrame() <= 1 || c->currentFrame() >= c->totalFrames()) return false;
   const std::string bar = std::string(LOADER) + (line == 2 ? ".barMc1" : ".barMc");
-  return m.tap({.target = cutLine(line), .bar = bar, .animation = cutLine(line)}, e);
+  return mechanics().tap({.target = cutLine(line), .bar = bar, .animation = cutLine(line)}, e);
 }
 
-void FishCookingScene::funB7() {
-  m.sound("panel2sound");
+void Page1Scene::funB7() {
+  mechanics().sound("panel2sound");
   play(std::string(FISH_PARTS) + ".extra1", 14);
-  slide(m.find(LOADER), Axis::Y, PANEL_AWAY_Y, 700);
-  m.after(100, [this] { funB8(); });
+  slide(mechanics().find(LOADER), Axis::Y, PANEL_AWAY_Y, 700);
+  mechanics().after(100, [this] { funB8(); });
 }
 
-void FishCookingScene::funB8() {
-  m.sound("panel2sound");
+void Page1Scene::funB8() {
+  mechanics().sound("panel2sound");
   if (auto l = clip(LOADER)) {
     l->gotoAndStop(3);
     slide(l, Axis::Y, PANEL_SHOWN_Y, 700);
@@ -437,15 +440,15 @@ void FishCookingScene::funB8() {
   }
 }
 
-void FishCookingScene::funB9() {
-  m.sound("panel2sound");
+void Page1Scene::funB9() {
+  mechanics().sound("panel2sound");
   play(std::string(FISH_PARTS) + ".extra2", 14);
-  slide(m.find(LOADER), Axis::Y, PANEL_AWAY_Y, 700);
-  m.after(100, [this] { funB10(); });
+  slide(mechanics().find(LOADER), Axis::Y, PANEL_AWAY_Y, 700);
+  mechanics().after(100, [this] { funB10(); });
 }
 
-void FishCookingScene::funB10() {
-  m.sound("panel2sound");
+void Page1Scene::funB10() {
+  mechanics().sound("panel2sound");
   if (auto l = clip(LOADER)) {
     l->gotoAndStop(2);
     slide(l, Axis::Y, PANEL_SHOWN_Y, 700);
@@ -457,20 +460,20 @@ void FishCookingScene::funB10() {
   }
 }
 
-void FishCookingScene::funB11() {
-  m.sound("panel2sound");
+void Page1Scene::funB11() {
+  mechanics().sound("panel2sound");
   play(std::string(FISH_PARTS) + ".extra3", 14);
-  slide(m.find(LOADER), Axis::Y, PANEL_AWAY_Y, 700);
-  m.offer({HINT, 6, "hitMc4"});
+  slide(mechanics().find(LOADER), Axis::Y, PANEL_AWAY_Y, 700);
+  mechanics().offer({HINT, 6, "hitMc4"});
 }
 
-void FishCookingScene::funB12() { m.offerStroke(stroke, knifeGuide(), 3); }
+void Page1Scene::funB12() { mechanics().offerStroke(stroke, knifeGuide(), 3); }
 
-void FishCookingScene::funB13() {
-  m.sound("panel2sound");
+void Page1Scene::funB13() {
+  mechanics().sound("panel2sound");
   frame(BOARD, 2);
   frame(FISH, 2);  // the fish's own script hides the 35 spots
-  m.sound("dreeupsound");
+  mechanics().sound("dreeupsound");
   if (auto i = clip(INFO)) {
     i->setY(INFO_SHOWN_Y);
     i->gotoAndStop(2);
@@ -482,41 +485,41 @@ void FishCookingScene::funB13() {
   }
 }
 
-void FishCookingScene::funB14() { m.setCursorFrame(BRUSH_FRAME); }
+void Page1Scene::funB14() { mechanics().setCursorFrame(BRUSH_FRAME); }
 
-void FishCookingScene::funB15() {
-  m.sound("panel2sound");
+void Page1Scene::funB15() {
+  mechanics().sound("panel2sound");
   for (int i = 1; i <= SCALE_SPOTS; ++i)
-    if (auto s = m.find(spot(i))) s->setVisible(false);
-  m.setCursorFrame(IDLE_CURSOR_FRAME);
+    if (auto s = mechanics().find(spot(i))) s->setVisible(false);
+  mechanics().setCursorFrame(IDLE_CURSOR_FRAME);
   rt::Mouse::show();
-  popOut(m.find(INFO));
-  slide(m.find(LOADER), Axis::Y, PANEL_AWAY_Y, 700);
-  popOut(m.find("thingsMc.itemMc1"));
-  m.after(900, [this] { funB16(); });
+  popOut(mechanics().find(INFO));
+  slide(mechanics().find(LOADER), Axis::Y, PANEL_AWAY_Y, 700);
+  popOut(mechanics().find("thingsMc.itemMc1"));
+  mechanics().after(900, [this] { funB16(); });
 }
 
 // ---- seasoning
 
-void FishCookingScene::funB16() {
-  m.sound("panel2sound");
-  if (auto i = m.find(INFO)) i->setY(INFO_AWAY_Y);
+void Page1Scene::funB16() {
+  mechanics().sound("panel2sound");
+  if (auto i = mechanics().find(INFO)) i->setY(INFO_AWAY_Y);
   frame(THINGS, 3);
-  auto board = m.find(BOARD);
+  auto board = mechanics().find(BOARD);
   slide(board, Axis::X, -56, 700);
   slide(board, Axis::Y, 14, 700);
   // thing1, thing3, thing2, thing4, thing5, 700 ms apart, then the first offer.
-  m.after(600, [this] {
+  mechanics().after(600, [this] {
     popInThing("thingsMc.thing1");
-    m.after(700, [this] {
+    mechanics().after(700, [this] {
       popInThing("thingsMc.thing3");
-      m.after(700, [this] {
+      mechanics().after(700, [this] {
         popInThing("thingsMc.thing2");
-        m.after(700, [this] {
+        mechanics().after(700, [this] {
           popInThing("thingsMc.thing4");
-          m.after(700, [this] {
+          mechanics().after(700, [this] {
             popInThing("thingsMc.thing5");
-            m.after(700, [this] { funB22(); });
+            mechanics().after(700, [this] { funB22(); });
           });
         });
       });
@@ -524,14 +527,14 @@ void FishCookingScene::funB16() {
   });
 }
 
-void FishCookingScene::funB22() { m.offer({HINT, 7, "hitMc5"}); }
-void FishCookingScene::funB23() { m.offer({HINT, 9, "hitMc7"}); }
-void FishCookingScene::funB24() { m.offer({HINT, 8, "hitMc6"}); }
-void FishCookingScene::funB25() { m.offer({HINT, 10, "hitMc8"}); }
-void FishCookingScene::funB26() { m.offer({HINT, 11, "hitMc9"}); }
+void Page1Scene::funB22() { mechanics().offer({HINT, 7, "hitMc5"}); }
+void Page1Scene::funB23() { mechanics().offer({HINT, 9, "hitMc7"}); }
+void Page1Scene::funB24() { mechanics().offer({HINT, 8, "hitMc6"}); }
+void Page1Scene::funB25() { mechanics().offer({HINT, 10, "hitMc8"}); }
+void Page1Scene::funB26() { mechanics().offer({HINT, 11, "hitMc9"}); }
 
-void FishCookingScene::funB27() {
-  m.sound("dreeupsound");
+void Page1Scene::funB27() {
+  mechanics().sound("dreeupsound");
   if (auto i = clip(INFO)) {
     i->setY(INFO_SHOWN_Y);
     i->gotoAndStop(3);
@@ -539,47 +542,47 @@ void FishCookingScene::funB27() {
   }
 }
 
-void FishCookingScene::funB28() {
+void Page1Scene::funB28() {
   frame(BOARD, 2);
   frame(FISH, 3);
   if (auto a1 = clip(SEASONING)) a1->gotoAndStop("end");
   play(std::string(SEASONING) + ".shade", 2);
 }
 
-void FishCookingScene::funB29() {
-  m.sound("dreeupsound");
-  if (auto i = m.find(INFO)) {
+void Page1Scene::funB29() {
+  mechanics().sound("dreeupsound");
+  if (auto i = mechanics().find(INFO)) {
     i->setY(INFO_AWAY_Y);
     popOut(i);
   }
   frame(THINGS, 4);
-  auto board = m.find(BOARD);
+  auto board = mechanics().find(BOARD);
   slide(board, Axis::X, -365, 700);
   slide(board, Axis::Y, -49, 700);
-  m.after(700, [this] { funB30(); });
+  mechanics().after(700, [this] { funB30(); });
 }
 
-void FishCookingScene::funB30() {
+void Page1Scene::funB30() {
   popInThing(GRILL);
-  m.after(600, [this] { funB31(); });
+  mechanics().after(600, [this] { funB31(); });
 }
 
-void FishCookingScene::funB31() { m.offer({HINT, 13, "hitMc10"}); }
+void Page1Scene::funB31() { mechanics().offer({HINT, 13, "hitMc10"}); }
 
 // ---- the movement prompts
 
-void FishCookingScene::listenToDevice() {
+void Page1Scene::listenToDevice() {
   // The handlers go to this visit only; a reading after the visit is over
   // reaches nothing.
-  const uint64_t visit = m.visit();
+  const uint64_t visit = mechanics().visit();
   acc_->onUpdate([this, visit](const rt::device::AccelerometerReading& r) {
-    if (!m.isCurrent(visit)) return acc_->stop();
+    if (!mechanics().isCurrent(visit)) return acc_->stop();
     if (prompt_ == Prompt::Tilt) updateHandler(r);
     if (prompt_ == Prompt::Shake) updateHandler1(r);
   });
 }
 
-void FishCookingScene::fun_01() {
+void Page1Scene::fun_01() {
   ++c_Num;
   if (auto d = clip(DEVICE)) {
     d->gotoAndStop(c_Num);
@@ -596,35 +599,35 @@ void FishCookingScene::fun_01() {
   listenToDevice();
 }
 
-void FishCookingScene::updateHandler(const rt::device::AccelerometerReading& r) {
+void Page1Scene::updateHandler(const rt::device::AccelerometerReading& r) {
   if (prompt_ != Prompt::Tilt) return;
-  auto d = m.find(DEVICE);
+  auto d = mechanics().find(DEVICE);
   if (!d) return;
   const TiltStep step = tiltStep(accVar, r.x);
   if (step == TiltStep::Turn) {
     accVar = true;
     tiltTween_ = rt::Tweener::instance().to(d, 1000, {.rotation = -30}, rt::Ease::Linear,
-                                             m.bound([this] { rotafun(); }));
+                                             mechanics().bound([this] { rotafun(); }));
   } else if (step == TiltStep::TurnBack) {
     accVar = false;
     // Replaces the running turn, whose end then never comes.
     tiltTween_ = rt::Tweener::instance().to(d, 1000, {.rotation = 0}, rt::Ease::Linear);
-    if (auto demo = m.find(DEMO)) demo->setVisible(true);
+    if (auto demo = mechanics().find(DEMO)) demo->setVisible(true);
     play(std::string(DEMO) + ".pl", 2);
   }
 }
 
-void FishCookingScene::rotafun() {
+void Page1Scene::rotafun() {
   if (prompt_ != Prompt::Tilt) return;
   if (auto demo = clip(DEMO)) demo->gotoAndStop("end");
-  if (auto d = m.find(DEVICE)) d->setVisible(false);
+  if (auto d = mechanics().find(DEVICE)) d->setVisible(false);
   prompt_ = Prompt::None;
   if (acc_) acc_->stop();
   dragFromX_.reset();
   if (auto a1 = clip(SEASONING)) a1->play();
 }
 
-void FishCookingScene::fun_02() {
+void Page1Scene::fun_02() {
   ++c_Num;
   if (auto d = clip(DEVICE)) {
     d->gotoAndStop(c_Num);
@@ -643,7 +646,7 @@ void FishCookingScene::fun_02() {
 }
 
 // A shake is a change between successive readings (ShakeDetector).
-void FishCookingScene::updateHandler1(const rt::device::AccelerometerReading& r) {
+void Page1Scene::updateHandler1(const rt::device::AccelerometerReading& r) {
   if (prompt_ != Prompt::Shake) return;
   const bool shaken = shake_.feed(r);
   shake1 = shake_.rose();
@@ -652,26 +655,26 @@ void FishCookingScene::updateHandler1(const rt::device::AccelerometerReading& r)
   shake1 = shake2 = false;
   prompt_ = Prompt::None;
   if (acc_) acc_->stop();
-  if (auto demo = m.find(DEMO)) demo->setVisible(false);
-  if (auto d = m.find(DEVICE)) d->setVisible(false);
+  if (auto demo = mechanics().find(DEMO)) demo->setVisible(false);
+  if (auto d = mechanics().find(DEVICE)) d->setVisible(false);
   if (auto a1 = clip(SEASONING)) a1->play();
 }
 
 // The device picture under the pointer: a press on it starts a sideways
 // drag (a tilt by how far it went, either way); any movement over it is a
 // wiggle whose steps are readings of a shake.
-void FishCookingScene::devicePress(rt::MouseEvent& e) {
-  if (prompt_ != Prompt::Tilt || !m.pressedOn(e, DEVICE)) return;
+void Page1Scene::devicePress(rt::MouseEvent& e) {
+  if (prompt_ != Prompt::Tilt || !mechanics().pressedOn(e, DEVICE)) return;
   dragFromX_ = e.stageX;
 }
 
-void FishCookingScene::deviceMove(rt::MouseEvent& e) {
+void Page1Scene::deviceMove(rt::MouseEvent& e) {
   if (prompt_ == Prompt::Tilt && dragFromX_) {
     updateHandler({dragTilt(e.stageX - *dragFromX_), 0, 0, 0});
     return;
   }
   if (prompt_ != Prompt::Shake) return;
-  auto d = m.find(DEVICE);
+  auto d = mechanics().find(DEVICE);
   if (!d || !d->visible() || !d->getBounds(nullptr).contains(e.stageX, e.stageY)) {
     lastWiggle_.reset();
     return;
@@ -682,49 +685,51 @@ void FishCookingScene::deviceMove(rt::MouseEvent& e) {
 
 // ---- grilling and done
 
-void FishCookingScene::grillOn() {
-  m.sound("clicksound");
-  m.sound("grillsound");
+void Page1Scene::grillOn() {
+  mechanics().sound("clicksound");
+  mechanics().sound("grillsound");
   frame(HINT, 1);
   frame(GRILL, 2);
   frame(GRILL_SWITCH, 2);
-  m.after(600, [this] { funB32(); });
+  mechanics().after(600, [this] { funB32(); });
 }
 
-void FishCookingScene::funB32() { m.offer({HINT, 14, "hitMc11"}); }
+void Page1Scene::funB32() { mechanics().offer({HINT, 14, "hitMc11"}); }
 
-void FishCookingScene::funB33() {
-  m.sound("dreeupsound");
-  if (auto i = m.find(INFO)) {
+void Page1Scene::funB33() {
+  mechanics().sound("dreeupsound");
+  if (auto i = mechanics().find(INFO)) {
     i->setY(INFO_AWAY_Y);
     popOut(i);
   }
-  m.after(500, [this] { funB34(); });
+  mechanics().after(500, [this] { funB34(); });
 }
 
-void FishCookingScene::funB34() {
+void Page1Scene::funB34() {
   popInThing(PLATE);
-  m.after(600, [this] { funB35(); });
+  mechanics().after(600, [this] { funB35(); });
 }
 
-void FishCookingScene::funB35() { m.offer({HINT, 16, "hitMc13"}); }
+void Page1Scene::funB35() { mechanics().offer({HINT, 16, "hitMc13"}); }
 
-void FishCookingScene::funB36() { m.offer({HINT, 18, "hitMc15"}); }
+void Page1Scene::funB36() { mechanics().offer({HINT, 18, "hitMc15"}); }
 
-void FishCookingScene::grillOff() {
-  m.sound("clicksound");
-  m.stopChannel("grillsoundChannel");
+void Page1Scene::grillOff() {
+  mechanics().sound("clicksound");
+  mechanics().stopChannel("grillsoundChannel");
   frame(HINT, 1);
   frame(GRILL, 1);
   frame(GRILL_SWITCH, 1);
-  m.after(600, [this] { funB37(); });
+  mechanics().after(600, [this] { funB37(); });
 }
 
-void FishCookingScene::funB37() {
-  m.celebrate();
-  slide(m.find(GRILL), Axis::X, 1000, 700);
-  slide(m.find(WELL), Axis::X, 938, 1400);
-  m.removeListeners(LISTEN_RELEASE | LISTEN_MOVE | LISTEN_TICK);
+void Page1Scene::funB37() {
+  mechanics().celebrate();
+  slide(mechanics().find(GRILL), Axis::X, 1000, 700);
+  slide(mechanics().find(WELL), Axis::X, 938, 1400);
+  mechanics().removeListeners(LISTEN_RELEASE | LISTEN_MOVE | LISTEN_TICK);
 }
+
+OVRILLA_REGISTER_SCENE(Page1Scene);
 
 }  // namespace ovrilla
