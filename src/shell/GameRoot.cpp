@@ -1,9 +1,9 @@
 #include "shell/GameRoot.h"
 
 #include <cmath>
-#include <random>
 
 #include "runtime/core/Log.h"
+#include "runtime/core/Random.h"
 #include "runtime/display/SymbolFactory.h"
 #include "runtime/display/Stage.h"
 #include "runtime/sound/SoundSystem.h"
@@ -146,8 +146,7 @@ bool GameRoot::setProperty(const std::string& n, const rt::Value& v) {
 }
 
 int GameRoot::randomNumber(int min, int max) {
-  static std::mt19937 gen{std::random_device{}()};
-  double r = std::uniform_real_distribution<double>(0.0, 1.0)(gen);
+  double r = rt::Random::shared().unit();
   return int(std::floor(r * (1 + max - min))) + min;
 }
 

@@ -3,11 +3,14 @@
 //
 //   ovrilla [--headless] [--script FILE] [--screenshots DIR] [--data-dir DIR]
 //           [--log FILE] [--sound-log FILE] [--request-log FILE]
-//           [--art FILE] [--root SYMBOL] [--frames N] [--window WxH]
+//           [--art FILE] [--root SYMBOL] [--frames N] [--window WxH] [--seed N]
 //
 // --script implies --headless. --data-dir replaces the private, documents and
 // home folders (tests never touch the real ones). --frames stops a headless
-// run without a script after N frames.
+// run without a script after N frames. --seed starts the run's source of
+// chance from N (a whole number from 0 up), so a run repeats; without it the
+// seed is random.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +29,7 @@ struct LaunchOptions {
   std::string root;  // root symbol; empty: the game's own
   int frames = -1;
   int windowWidth = 0, windowHeight = 0;
+  std::optional<uint64_t> seed;
   bool help = false;
 };
 
