@@ -53,6 +53,9 @@ class Application {
   // The current picture of the stage, drawn now.
   ImagePtr capture();
   bool screenshot(const std::string& path);
+  // The last frame composed on the CPU (headless, or a window without a
+  // GPU); empty when frames go through the GPU.
+  const Image& softwareFrame() const { return frame_; }
 
   // Window pixels to stage points (exact fit).
   Point windowToStage(double wx, double wy) const;
