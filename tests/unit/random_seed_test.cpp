@@ -44,8 +44,9 @@ TEST(Seed, CommandLine) {
 
 std::vector<int> draws(uint64_t seed, int n) {
   rt::Random::shared().seed(seed);
+  ovrilla::GameRoot root;
   std::vector<int> out;
-  for (int i = 0; i < n; ++i) out.push_back(ovrilla::GameRoot::randomNumber(0, 6));
+  for (int i = 0; i < n; ++i) out.push_back(root.randomNumber(0, 6));
   return out;
 }
 
