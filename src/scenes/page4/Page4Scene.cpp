@@ -203,10 +203,16 @@ void Page4Scene::upFun2(rt::MouseEvent&) {
   auto button = m.clip(BUTTON);
   if (button && button->currentFrame() == 2) {
     val = false;
-    // A new reel-up takes over from one still running. Its end belongs to
-    // this visit: after a menu exit it finds nothing to do.
-    if (auto h = hook())
+    auto h = hook();
+    if (h && h->y() != 0) {
+      // A new reel-up takes over from one still running. Its end belongs to
+      // this visit: after a menu exit it finds nothing to do.
       yTween = rt::Tweener::instance().to(h, REEL_UP_MS, {.y = 0}, rt::Ease::QuintOut, m.bound([this] { clickFun(); }));
+    } else if (h) {
+      // A hook that is up has nothing to reel. A tween from 0 to 0 would
+      // hold the line up for a second after any tap on the stage.
+      clickFun();
+    }
   }
   mainFunc();
   const int carried = m.cursorFrame();
