@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ads/AdController.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Random.h"
 #include "runtime/display/SymbolFactory.h"
@@ -20,7 +21,22 @@ namespace ovrilla {
 
 void GameRoot::registerClass() { rt::SymbolFactory::instance().registerClass<GameRoot>(kSymbol); }
 
-GameRoot::GameRoot() = default;
+GameRoot::GameRoot() {
+  using Access = rt::PropertyBindings::Access;
+  bindProperty("levelNum", levelNum);
+  bindProperty("checkNum1", checkNum1);
+  bindProperty("fireNum", fireNum);
+  bindProperty("admobAdsCounter", admobAdsCounter);
+  bindProperty("preloaderActive", preloaderActive);
+  bindProperty("PromVistaOutClick", PromVistaOutClick);
+  bindProperty("interstitialSkip", interstitialSkip, Access::ReadOnly);
+  bindProperty("frameLoaded", frameLoaded, Access::ReadOnly);
+  bindProperty("percentage", percentage, Access::ReadOnly);
+  bindProperty("adMob", [this] { return adMob ? rt::Value(std::static_pointer_cast<rt::Object>(adMob)) : rt::Value(); });
+  bindProperty("leaveui",
+               [this] { return leaveui_ ? rt::Value(std::static_pointer_cast<rt::Object>(leaveui_)) : rt::Value(); });
+  bindProperty("rt", [this] { return rt::Value(shared_from_this()); });
+}
 
 GameRoot::~GameRoot() = default;
 
@@ -121,34 +137,19 @@ void GameRoot::showToggles(bool visible) {
     if (auto c = getChildByName(t)) c->setVisible(visible);
 }
 
+// The root's own names come first, then the fields of the scenes, then
+// what every clip has (its frames, its children by name).
 rt::Value GameRoot::getProperty(const std::string& n) const {
-  if (n == "levelNum") return levelNum;
-  if (n == "checkNum1") return checkNum1;
-  if (n == "fireNum") return fireNum;
-  if (n == "admobAdsCounter") return admobAdsCounter;
-  if (n == "preloaderActive") return preloaderActive;
-  if (n == "PromVistaOutClick") return PromVistaOutClick;
-  if (n == "interstitialSkip") return interstitialSkip;
-  if (n == "frameLoaded") return frameLoaded;
-  if (n == "percentage") return percentage;
-  if (n == "adMob") return adMob ? rt::Value(adMob) : rt::Value();
-  if (n == "leaveui") return leaveui_ ? rt::Value(std::static_pointer_cast<rt::Object>(leaveui_)) : rt::Value();
-  if (n == "rt") return rt::Value(std::const_pointer_cast<rt::Object>(shared_from_this()));
+  if (rt::Value own = rt::Object::getProperty(n); !own.isNone()) return own;
   if (scenes_)
     if (auto v = scenes_->field(currentLabel(), n)) return *v;
   return MovieClip::getProperty(n);
 }
 
 bool GameRoot::setProperty(const std::string& n, const rt::Value& v) {
-  if (n == "levelNum") levelNum = int(v.toInt());
-  else if (n == "checkNum1") checkNum1 = int(v.toInt());
-  else if (n == "fireNum") fireNum = int(v.toInt());
-  else if (n == "admobAdsCounter") admobAdsCounter = int(v.toInt());
-  else if (n == "preloaderActive") preloaderActive = v;
-  else if (n == "PromVistaOutClick") PromVistaOutClick = v.toBool();
-  else if (scenes_ && scenes_->setField(currentLabel(), n, v)) return true;
-  else return MovieClip::setProperty(n, v);
-  return true;
+  if (rt::Object::setProperty(n, v)) return true;
+  if (scenes_ && scenes_->setField(currentLabel(), n, v)) return true;
+  return MovieClip::setProperty(n, v);
 }
 
 int GameRoot::randomNumber(int min, int max) {
@@ -170,9 +171,7 @@ rt::MovieClipPtr GameRoot::childClip(const std::string& name) const {
 }
 
 bool GameRoot::adsSupported() const {
-  if (!adMob) return false;
-  auto r = adMob->call("isSupported");
-  return r && r->toBool();
+  return adMob && adMob->isSupported();
 }
 
 void GameRoot::after(double ms, const std::string& label, std::function<void()> step) {
@@ -273,7 +272,7 @@ void GameRoot::gamesUrl(rt::Event&) {
 
 void GameRoot::btnLinkHandler(rt::Event* e) {
   if (e) e->stopPropagation();
-  if (adMob) adMob->call("setVisibility", {false});
+  if (adMob) adMob->setVisibility(false);
   PromVista::showMoreGamesApp(std::static_pointer_cast<rt::DisplayObject>(shared_from_this()));
 }
 

@@ -24,10 +24,12 @@
 
 namespace ovrilla {
 
+class AdController;
 class SceneMechanics;
 class SceneSet;
 class SoundControl;
 class LeaveUi;
+class RateBoxExample;
 
 class GameRoot : public rt::MovieClip, public SceneHost, public SharedState {
  public:
@@ -79,8 +81,10 @@ class GameRoot : public rt::MovieClip, public SceneHost, public SharedState {
   void locText(const std::shared_ptr<rt::TextField>& field, const std::string& key, int lines = 3,
                  bool remember = true, const std::string& caseMode = "caseNo") override;
   void showToggles(bool visible);
-  // The ad controller; null where ads are not supported (on this build).
-  std::shared_ptr<rt::Object> adMob;
+  // The ad controller (ads/AdController.h); null where this build has no ads.
+  std::shared_ptr<AdController> adMob;
+  // The rating prompt; made only where ads are supported.
+  std::shared_ptr<RateBoxExample> rateBox;
 
   rt::Value getProperty(const std::string& name) const override;
   bool setProperty(const std::string& name, const rt::Value& v) override;

@@ -2,6 +2,7 @@
 // holds the title back until consent is settled and five seconds have passed.
 #include <cmath>
 
+#include "ads/AdController.h"
 #include "localization/LocalizationGAMETITLE.h"
 #include "promvista/PromVista.h"
 #include "runtime/app/NativeApp.h"
@@ -12,7 +13,11 @@
 #include "shell/GameRoot.h"
 #include "shell/Services.h"
 #include "shell/Texts.h"
+#include "ads/RateBoxExample.h"
+#include "extensions/ads/AdNetwork.h"
 #include "extensions/advertising/AdvertisingId.h"
+#include "extensions/rating/RatingService.h"
+#include "runtime/device/DeviceInfo.h"
 #include "shell/boot/BootUp.h"
 #include "shell/leave/LeaveUi.h"
 #include "shell/sound/SoundControl.h"
@@ -37,6 +42,14 @@ void GameRoot::firstFrame() {
   promotion.on(PromVista::BANNER_CLICKED, [this](rt::Event&) { promotionLeft(); }, false, 10);
   promotion.on(PromVista::MORE_APPS_DISMISSED, [this](rt::Event&) { promotionDismissed(); }, false, 10);
   PromVistaOutClick = false;
+  auto adNetwork = extensions().get<rt::ext::AdNetwork>(rt::ext::AdNetwork::kName);
+  if (!rateBox && adNetwork && adNetwork->isSupported()) {
+    RateBoxExample::Settings rating;
+    // Android passes no application id; elsewhere an empty one.
+    if (rt::device::DeviceInfo::current().manufacturer.find("Android") == std::string::npos) rating.applicationId = "";
+    rateBox = std::make_shared<RateBoxExample>(
+        extensions().get<rt::ext::RatingService>(rt::ext::RatingService::kName), rating);
+  }
 
   // The first frame is made before the root is put on the stage.
   rt::Stage* theStage = stage() ? stage() : rt::Stage::current();
@@ -131,7 +144,7 @@ void GameRoot::promotionDismissed() {
     sounds().activateSound(true);
     PromVistaOutClick = false;
   }
-  if (adMob) adMob->call("setVisibility", {true});
+  if (adMob) adMob->setVisibility(true);
 }
 
 }  // namespace ovrilla
