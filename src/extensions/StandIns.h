@@ -56,7 +56,8 @@ struct FakeExtensions {
   // One scripted setting, as a test or an autopilot line gives it:
   //   ads.supported 0|1        ads.fill 0|1      ads.error CODE    ads.latency MS
   //   adid.supported 0|1       adid.answer never | ID [LIMIT 0|1 [DELAY MS]]
-  //   album.supported 0|1      album.next complete|error|ioError|never
+  //   album.supported 0|1      album.next never | complete|error|ioError [DELAY MS]
+  //   wallpaper.fails 0|1
   //   rating.next rate|later|never          save.next saved|cancelled|failed
   //   promotion.packageRemoved NAME         promotion.callsFail 0|1
   // False (and logged) for an unknown key or a value that does not fit.
