@@ -4,8 +4,12 @@
 // input goes through the stage as if it came from the mouse, and each
 // advanced frame is a real tick of the application in virtual time.
 // Services that live outside the display tree (the sound log, the request
-// log, the accelerometer) are bound by whoever starts the game.
+// log, the accelerometer) are bound by whoever starts the game. "device"
+// names the device facts (device.versionText, device.language,
+// device.screenWidth, device.screenHeight), which a script may replace
+// before the game asks for them.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -24,6 +28,9 @@ class AutopilotHost : public autopilot::Host {
   std::function<bool(const std::string& asset)> soundPlayingFn;
   std::function<bool(const std::string& urlPart, double sinceMs)> webRequestSinceFn;
   std::function<void(double x, double y, double z)> accelerometerFn;
+  // Objects outside the display tree that paths may start from, by their
+  // first name (a game's stand-ins: "fakes.album.next").
+  std::map<std::string, std::shared_ptr<Object>> named;
 
   // The object a path names, or nullptr.
   std::shared_ptr<Object> resolve(const std::string& path);
