@@ -1,7 +1,9 @@
 // Starts the runtime with the game.
 
+#include "extensions/FakeSettings.h"
 #include "extensions/StandIns.h"
 #include "extensions/StoredKeyValueStore.h"
+#include "gallery/GalleryWallpaper.h"
 #include "localization/LocStore.h"
 #include "localization/StoredLocStore.h"
 #include "localization/picker/Symbol5_78.h"
@@ -34,6 +36,16 @@ void addExtensions(const rt::LaunchOptions& o) {
   rt::ext::addDesktopExtensions(ovrilla::extensions(), std::move(ext));
 }
 
+// The save-picture controller as a script reads it (gallery._screenNum,
+// gallery.busy, gallery.message); made when first asked for, as the end
+// screen would.
+class GalleryView : public rt::Object {
+ public:
+  rt::Value getProperty(const std::string& name) const override {
+    return ovrilla::GalleryWallpaper::instance().getProperty(name);
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,6 +61,13 @@ int main(int argc, char** argv) {
     ovrilla::LeaveUi::registerSymbol();
     // Art that calls a step nobody offers is as broken as a bad drawing.
     if (!ovrilla::installClipBehaviours()) throw rt::art::ArtError({"assets/art/library.sym", 0}, "the art calls steps nobody offers");
+  };
+  game.bindAutopilot = [](rt::AutopilotHost& host) {
+    // Scripts may give the run a fake photo album, wallpaper setter and the
+    // other stand-ins: "set fakes.album.next = \"error\"".
+    static auto fakes = std::make_shared<rt::ext::FakeExtensions>();
+    host.named["fakes"] = std::make_shared<rt::ext::FakeSettings>(fakes, ovrilla::extensions());
+    host.named["gallery"] = std::make_shared<GalleryView>();
   };
   return rt::launch(argc, argv, game);
 }

@@ -4,6 +4,7 @@
 #include "runtime/sound/SoundSystem.h"
 #include "localization/LocalizationGAMETITLE.h"
 #include "shell/GameRoot.h"
+#include "shell/screens/GalleryWiring.h"
 #include "shell/Texts.h"
 #include "shell/sound/SoundControl.h"
 
@@ -32,7 +33,7 @@ void GameRoot::endArrive() {
     placeText(*again, "txt", LocalizationGAMETITLE::IDS_TR_REPLAY, 1, true, "caseUp");
   armButton("btnSave", nullptr);
   armButton("menuBtn1", [this](rt::Event& e) { menuFunn(e); });
-  // The save-picture and wallpaper buttons are wired by the gallery module.
+  wireGallery(*this);
 }
 
 void GameRoot::replay() {
