@@ -4,12 +4,15 @@
 // every text up again, fits it (shrinking and breaking as needed) and
 // recentres it. The aim is one 60 Hz frame (16 ms) on one core. The second
 // benchmark changes to one language every time (its index the argument), to
-// show the slowest ones.
+// show the slowest ones. Both report the mean change and the worst one
+// (worst_ms), since a change of language must fit one frame every time.
 //
 //   taskset -c 0 ./build/bench/text_replace_bench
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -47,6 +50,21 @@ constexpr std::array<std::string_view, 20> kKeys = {
 
 constexpr std::array<std::string_view, 5> kCases = {"caseNo", "caseUp", "caseUpFirstAll", "caseNo", "caseUpFirst"};
 
+// Times one change; keeps the worst.
+class Worst {
+ public:
+  template <class F>
+  void time(F&& f) {
+    auto t0 = std::chrono::steady_clock::now();
+    f();
+    worst_ = std::max(worst_, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  double ms() const { return worst_; }
+
+ private:
+  double worst_ = 0;
+};
+
 struct Placed {
   LocalizationGAMETITLE table;
   std::vector<rt::TextFieldPtr> fields;
@@ -72,12 +90,14 @@ void BM_ReplaceAfterLanguageChange(benchmark::State& state) {
   Placed placed(count);
   const auto change = placed.table.changeFunction();
   size_t row = 0;
+  Worst worst;
   for (auto _ : state) {
     row = (row + 1) % placed.table.languages().size();
-    change(placed.table.languages()[row]);
+    worst.time([&] { change(placed.table.languages()[row]); });
     benchmark::DoNotOptimize(placed.fields.front()->text());
   }
   state.counters["fields"] = count;
+  state.counters["worst_ms"] = worst.ms();
 }
 BENCHMARK(BM_ReplaceAfterLanguageChange)->Arg(60)->Unit(benchmark::kMillisecond);
 
@@ -86,10 +106,12 @@ void BM_ReplaceIntoOneLanguage(benchmark::State& state) {
   const auto change = placed.table.changeFunction();
   const auto& language = placed.table.languages()[static_cast<size_t>(state.range(0))];
   state.SetLabel(language.iconLabel);
+  Worst worst;
   for (auto _ : state) {
-    change(language);
+    worst.time([&] { change(language); });
     benchmark::DoNotOptimize(placed.fields.front()->text());
   }
+  state.counters["worst_ms"] = worst.ms();
 }
 BENCHMARK(BM_ReplaceIntoOneLanguage)->DenseRange(0, 26)->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "runtime/app/FrameLog.h"
 #include "runtime/core/Loop.h"
 #include "runtime/display/Stage.h"
 #include "runtime/render/Compositor.h"
@@ -22,6 +23,7 @@ struct AppOptions {
   int windowWidth = 0;  // 0: fit the stage into the desktop
   int windowHeight = 0;
   bool renderEveryFrame = false;  // headless: draw each frame, not only for screenshots
+  std::string frameLog;           // a file for the time each frame took (FrameLog.h)
 };
 
 class Application {
@@ -53,6 +55,9 @@ class Application {
   // The current picture of the stage, drawn now.
   ImagePtr capture();
   bool screenshot(const std::string& path);
+  // The last frame composed on the CPU (headless, or a window without a
+  // GPU); empty when frames go through the GPU.
+  const Image& softwareFrame() const { return frame_; }
 
   // Window pixels to stage points (exact fit).
   Point windowToStage(double wx, double wy) const;
@@ -60,6 +65,7 @@ class Application {
  private:
   void handleEvent(const SDL_Event& e);
   void render();
+  void present();
   void advanceTimelines();
   void updateCursor();
 
@@ -80,6 +86,8 @@ class Application {
   bool handShown_ = false;
   uint64_t frames_ = 0;
   bool fullscreen_ = false;
+  FrameLog frameLog_;
+  FrameTimes times_;  // of the frame being made
 };
 
 }  // namespace rt

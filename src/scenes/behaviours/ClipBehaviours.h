@@ -68,13 +68,14 @@ class ClipBehaviours {
   std::set<std::string> steps_;
 };
 
-// The scene steps that the game's art calls on the root (the scenes define
-// them with SceneMechanics::defineStep).
+// The scene steps that the game's art calls on the root: every registered
+// scene's (Scene.h), which the scenes define on the root when it is made.
 const std::vector<std::string>& gameSteps();
 
 // Registers the game's steps, checks the loaded library against them and
 // makes the clips run their behaviours. False (each fault logged) when the
-// art calls a step nobody provides: the game then stops as for broken art.
+// art calls a step nobody provides, or two scenes claim one label: the game
+// then stops as for broken art.
 bool installClipBehaviours();
 
 }  // namespace ovrilla

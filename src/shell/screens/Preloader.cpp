@@ -2,6 +2,7 @@
 // holds the title back until consent is settled and five seconds have passed.
 #include <cmath>
 
+#include "ads/AdController.h"
 #include "localization/LocalizationGAMETITLE.h"
 #include "promvista/PromVista.h"
 #include "runtime/app/NativeApp.h"
@@ -131,7 +132,7 @@ void GameRoot::promotionDismissed() {
     sounds().activateSound(true);
     PromVistaOutClick = false;
   }
-  if (adMob) adMob->call("setVisibility", {true});
+  if (adMob) adMob->setVisibility(true);
 }
 
 }  // namespace ovrilla

@@ -1,4 +1,5 @@
 // The title: every arrival starts a new game.
+#include "ads/AdController.h"
 #include "localization/LocalizationGAMETITLE.h"
 #include "runtime/display/ColorMatrix.h"
 #include "runtime/sound/SoundSystem.h"
@@ -51,13 +52,13 @@ void GameRoot::adContinuation(std::function<void()> then) {
   }
   rt::sound().stopAll();
   preloaderActive = 1;
-  auto dispatcher = std::dynamic_pointer_cast<rt::EventDispatcher>(adMob);
+  std::shared_ptr<rt::EventDispatcher> dispatcher = adMob;
   auto go = std::make_shared<std::function<void()>>();
   *go = [this, dispatcher, then] {
     if (dispatcher && dismissedListener_) {
       preloaderActive = 0;
-      dispatcher->removeEventListener("SCREEN_DISMISSED", dismissedListener_);
-      dispatcher->removeEventListener("FAILED_LOAD", failedListener_);
+      dispatcher->removeEventListener(AdController::SCREEN_DISMISSED, dismissedListener_);
+      dispatcher->removeEventListener(AdController::FAILED_LOAD, failedListener_);
       dismissedListener_.reset();
       failedListener_.reset();
       sounds().activateSound(true);
@@ -67,10 +68,10 @@ void GameRoot::adContinuation(std::function<void()> then) {
   dismissedListener_ = rt::listen([go](rt::Event&) { (*go)(); });
   failedListener_ = rt::listen([go](rt::Event&) { (*go)(); });
   if (dispatcher) {
-    dispatcher->addEventListener("SCREEN_DISMISSED", dismissedListener_);
-    dispatcher->addEventListener("FAILED_LOAD", failedListener_);
+    dispatcher->addEventListener(AdController::SCREEN_DISMISSED, dismissedListener_);
+    dispatcher->addEventListener(AdController::FAILED_LOAD, failedListener_);
   }
-  adMob->call("showInterstitialAd", {true});
+  adMob->showInterstitialAd(true);
 }
 
 }  // namespace ovrilla
