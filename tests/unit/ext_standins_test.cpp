@@ -56,7 +56,9 @@ TEST(StandIns, ScriptedSettingsAcceptOnlyWhatFits) {
       {"promotion.callsFail", "1", true}, {"promotion.packageRemoved", "com.x", false},  // not watched
       {"wallpaper.fails", "1", true},    {"wallpaper.fails", "soon", false},  {"album.next", "complete 5000", true},
       {"album.next", "never 5", false},  {"album.next", "error -1", false},
-      {"nosuch.key", "1", false},
+      {"ads.close", "1", false},         // no ad is open
+      {"ads.tap", "1", false},           {"ads.close", "0", true},         {"rating.answer", "rate", false},  // no dialog
+      {"rating.answer", "soon", false},  {"nosuch.key", "1", false},
   };
   for (auto c : cases) {
     rt::Loop loop(true);

@@ -28,8 +28,8 @@ class AutopilotHost : public autopilot::Host {
   std::function<bool(const std::string& asset)> soundPlayingFn;
   std::function<bool(const std::string& urlPart, double sinceMs)> webRequestSinceFn;
   std::function<void(double x, double y, double z)> accelerometerFn;
-  // Objects outside the display tree that paths may start from, by their
-  // first name (a game's stand-ins: "fakes.album.next").
+  // Objects outside the display tree that a path may start from by name
+  // (the game binds its fakes' settings as "ext"); "root" and "stage" win.
   std::map<std::string, std::shared_ptr<Object>> named;
 
   // The object a path names, or nullptr.
