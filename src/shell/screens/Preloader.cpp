@@ -13,6 +13,7 @@
 #include "shell/GameRoot.h"
 #include "shell/Services.h"
 #include "shell/Texts.h"
+#include "ads/AdMobAsV3.h"
 #include "ads/RateBoxExample.h"
 #include "extensions/ads/AdNetwork.h"
 #include "extensions/advertising/AdvertisingId.h"
@@ -24,6 +25,36 @@
 
 namespace ovrilla {
 
+namespace {
+
+// The ad controller on the configured units, asking the boot gate for the
+// consent answers; it waits for the gate's CONSENT_ACQUIRE before anything
+// goes to the ad network.
+std::shared_ptr<AdMobAsV3> makeAdController(rt::Stage& stage, std::shared_ptr<rt::DisplayObject> bootGate) {
+  const auto& cfg = rt::config::Config::current();
+  AdMobAsV3::Setup s;
+  s.network = extensions().get<rt::ext::AdNetwork>(rt::ext::AdNetwork::kName);
+  s.androidBanner = cfg.admob.androidBanner;
+  s.androidInterstitial = cfg.admob.androidInterstitial;
+  s.iosBanner = cfg.admob.iosBanner;
+  s.iosInterstitial = cfg.admob.iosInterstitial;
+  s.testMode = false;
+  s.preloadInterstitials = true;
+  s.iosApplicationId = cfg.admob.iosAppId;
+  s.testDevices = cfg.admob.testDevices;
+  s.contentRating = cfg.admob.contentRating;
+  auto gate = [] { return BootUp::exists() ? &BootUp::instance() : nullptr; };
+  s.consent.isInit = [gate] { return gate() && gate()->isInit(); };
+  s.consent.isIBA = [gate] { return gate() && gate()->isIBA(); };
+  s.consent.isCoppa = [gate] { return gate() && gate()->isCoppa(); };
+  s.consent.isCoppaEU = [gate] { return gate() && gate()->isCoppaEU(); };
+  s.consent.contentRating = [gate] { return gate() ? gate()->getContentRating() : std::string(); };
+  s.consent.events = std::move(bootGate);
+  return AdMobAsV3::create(stage, std::move(s));
+}
+
+}  // namespace
+
 void GameRoot::firstFrame() {
   stop();
   BootSetup setup;
@@ -34,16 +65,19 @@ void GameRoot::firstFrame() {
   if (bootGate_ && !bootGate_->parent()) addChild(bootGate_);
   LocalizationGAMETITLE::INS();  // the game's table picks its language now
   admobAdsCounter = 0;
-  // The ad controller comes with its own module; without it this build has
-  // no ads, and the flow goes on as on a device without ad support.
+  // The first frame is made before the root is put on the stage.
+  rt::Stage* theStage = stage() ? stage() : rt::Stage::current();
+  if (!adMob && theStage)
+    adMob = makeAdController(*theStage, bootGate_);
+  else if (adsSupported())
+    adMob->destroyAd();
   PromVista::init(rt::config::Config::current().promvistaKey);
   auto& promotion = PromVista::DISPACHER();
   promotion.on(PromVista::MORE_APPS_CLICKED, [this](rt::Event&) { promotionLeft(); }, false, 10);
   promotion.on(PromVista::BANNER_CLICKED, [this](rt::Event&) { promotionLeft(); }, false, 10);
   promotion.on(PromVista::MORE_APPS_DISMISSED, [this](rt::Event&) { promotionDismissed(); }, false, 10);
   PromVistaOutClick = false;
-  auto adNetwork = extensions().get<rt::ext::AdNetwork>(rt::ext::AdNetwork::kName);
-  if (!rateBox && adNetwork && adNetwork->isSupported()) {
+  if (!rateBox && adsSupported()) {
     RateBoxExample::Settings rating;
     // Android passes no application id; elsewhere an empty one.
     if (rt::device::DeviceInfo::current().manufacturer.find("Android") == std::string::npos) rating.applicationId = "";
@@ -51,8 +85,6 @@ void GameRoot::firstFrame() {
         extensions().get<rt::ext::RatingService>(rt::ext::RatingService::kName), rating);
   }
 
-  // The first frame is made before the root is put on the stage.
-  rt::Stage* theStage = stage() ? stage() : rt::Stage::current();
   if (auto* st = theStage) {
     st->align = rt::StageAlign::TopLeft;
     st->scaleMode = rt::StageScaleMode::ExactFit;
