@@ -15,6 +15,7 @@
 #include "scenes/mechanics/SceneMechanics.h"
 #include "shell/boot/BootUp.h"
 #include "shell/leave/LeaveUi.h"
+#include "shell/screens/Screens.h"
 #include "shell/sound/SoundControl.h"
 
 namespace ovrilla {
@@ -29,9 +30,10 @@ GameRoot::GameRoot() {
   bindProperty("admobAdsCounter", admobAdsCounter);
   bindProperty("preloaderActive", preloaderActive);
   bindProperty("PromVistaOutClick", PromVistaOutClick);
-  bindProperty("interstitialSkip", interstitialSkip, Access::ReadOnly);
-  bindProperty("frameLoaded", frameLoaded, Access::ReadOnly);
-  bindProperty("percentage", percentage, Access::ReadOnly);
+  preloader_ = std::make_unique<Preloader>(*this);
+  bindProperty("interstitialSkip", preloader_->interstitialSkip, Access::ReadOnly);
+  bindProperty("frameLoaded", preloader_->frameLoaded, Access::ReadOnly);
+  bindProperty("percentage", preloader_->percentage, Access::ReadOnly);
   bindProperty("adMob", [this] { return adMob ? rt::Value(std::static_pointer_cast<rt::Object>(adMob)) : rt::Value(); });
   bindProperty("leaveui",
                [this] { return leaveui_ ? rt::Value(std::static_pointer_cast<rt::Object>(leaveui_)) : rt::Value(); });
@@ -47,23 +49,24 @@ void GameRoot::prepare() {
   scenes_->attach(*this);
   hoverListener_ = rt::listen([this](rt::Event& e) { itemOverFun(e); });
   defineMethods();
-  auto at = [this](const std::string& label, void (GameRoot::*fn)()) {
+  screens_["startpage"] = std::make_unique<Title>(*this);
+  screens_["menupage1"] = std::make_unique<LevelSelect>(*this);
+  screens_["endpage"] = std::make_unique<EndScreen>(*this);
+  screens_["empty"] = std::make_unique<ReplayGate>(*this);
+  auto at = [this](const std::string& label, std::function<void()> arrive) {
     int f = frameOfLabel(label);
     if (f < 1) {
       rt::log("[GameRoot] the art has no frame \"" + label + "\"");
       return;
     }
-    addFrameScript(f, [this, fn] {
+    addFrameScript(f, [this, arrive] {
       ++visit_;
-      (this->*fn)();
+      arrive();
     });
   };
-  addFrameScript(1, [this] { firstFrame(); });
-  at("startpage", &GameRoot::titleArrive);
-  at("menupage1", &GameRoot::levelSelectArrive);
-  for (const std::string& scene : scenes_->labels()) at(scene, &GameRoot::sceneArrive);
-  at("endpage", &GameRoot::endArrive);
-  at("empty", &GameRoot::gateArrive);
+  addFrameScript(1, [this] { preloader_->arrive(); });
+  for (auto& [label, screen] : screens_) at(label, [s = screen.get()] { s->arrive(); });
+  for (const std::string& scene : scenes_->labels()) at(scene, [this] { sceneArrive(); });
 }
 
 // The shared operations, reachable by name for the art's clips, the leave
@@ -175,6 +178,35 @@ bool GameRoot::adsSupported() const {
   return adMob && adMob->isSupported();
 }
 
+void GameRoot::adContinuation(std::function<void()> then) {
+  if (!adsSupported()) {
+    then();
+    return;
+  }
+  rt::sound().stopAll();
+  preloaderActive = 1;
+  std::shared_ptr<rt::EventDispatcher> dispatcher = adMob;
+  auto go = std::make_shared<std::function<void()>>();
+  *go = [this, dispatcher, then] {
+    if (dispatcher && dismissedListener_) {
+      preloaderActive = 0;
+      dispatcher->removeEventListener(AdController::SCREEN_DISMISSED, dismissedListener_);
+      dispatcher->removeEventListener(AdController::FAILED_LOAD, failedListener_);
+      dismissedListener_.reset();
+      failedListener_.reset();
+      sounds().activateSound(true);
+      then();
+    }
+  };
+  dismissedListener_ = rt::listen([go](rt::Event&) { (*go)(); });
+  failedListener_ = rt::listen([go](rt::Event&) { (*go)(); });
+  if (dispatcher) {
+    dispatcher->addEventListener(AdController::SCREEN_DISMISSED, dismissedListener_);
+    dispatcher->addEventListener(AdController::FAILED_LOAD, failedListener_);
+  }
+  adMob->showInterstitialAd(true);
+}
+
 void GameRoot::after(double ms, const std::string& label, std::function<void()> step) {
   std::weak_ptr<rt::Object> weak = weak_from_this();
   const uint64_t visit = visit_;
@@ -185,8 +217,6 @@ void GameRoot::after(double ms, const std::string& label, std::function<void()> 
   });
 }
 
-// Hand cursor, a click handler and hover feedback; the button's own
-// children take no pointer events.
 void GameRoot::armButton(const std::string& name, std::function<void(rt::Event&)> onClick, bool hover) {
   auto btn = std::dynamic_pointer_cast<rt::Container>(getChildByName(name));
   if (!btn) {
