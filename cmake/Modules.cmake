@@ -13,3 +13,40 @@ endfunction()
 function(ovrilla_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
+
+# ovrilla_room(NAME [SKIP subfolder...] [USES room...] [LIBS lib...])
+#
+# One library per folder of src/ (target ovrilla_NAME). Its headers are
+# included as "NAME/...", and only the rooms it USES are on its include path:
+# a header of any other room is not found, so an include that points the
+# wrong way fails to compile. Each room sees its headers through a folder of
+# the build that holds one link, NAME -> src/NAME.
+function(ovrilla_room name)
+  cmake_parse_arguments(R "" "" "SKIP;USES;LIBS" ${ARGN})
+  set(dir ${CMAKE_SOURCE_DIR}/src/${name})
+  set(view ${CMAKE_BINARY_DIR}/rooms/${name})
+  if(NOT EXISTS ${view}/${name})
+    file(MAKE_DIRECTORY ${view})
+    file(CREATE_LINK ${dir} ${view}/${name} SYMBOLIC)
+  endif()
+  ovrilla_glob_sources(sources src/${name})
+  foreach(skip IN LISTS R_SKIP)
+    list(FILTER sources EXCLUDE REGEX "^${dir}/${skip}/")
+  endforeach()
+  set(target ovrilla_${name})
+  set(uses)
+  foreach(room IN LISTS R_USES)
+    list(APPEND uses ovrilla_${room})
+  endforeach()
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${view})
+    target_link_libraries(${target} PUBLIC ${uses} ${R_LIBS})
+    ovrilla_warnings(${target})
+  else()
+    # A room without sources yet: its headers and its uses still pass on.
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${view})
+    target_link_libraries(${target} INTERFACE ${uses} ${R_LIBS})
+  endif()
+endfunction()

@@ -10,7 +10,9 @@
 #include "localization/LocalizationGAMETITLE.h"
 #include "promvista/PromVista.h"
 #include "runtime/text/TextField.h"
+#include "scenes/Scene.h"
 #include "scenes/mechanics/SceneMechanics.h"
+#include "shell/boot/BootUp.h"
 #include "shell/leave/LeaveUi.h"
 #include "shell/sound/SoundControl.h"
 
@@ -23,14 +25,16 @@ GameRoot::GameRoot() = default;
 GameRoot::~GameRoot() = default;
 
 void GameRoot::prepare() {
-  sounds_ = std::make_unique<SoundControl>(*this, [this] { return fireNum; });
+  scenes_ = std::make_unique<SceneSet>();
+  sounds_ = std::make_unique<SoundControl>(*this, [this] { return fireNum; }, scenes_->sounds());
   mechanics_ = std::make_unique<SceneMechanics>(*this);
+  scenes_->attach(*this);
   hoverListener_ = rt::listen([this](rt::Event& e) { itemOverFun(e); });
   defineMethods();
-  auto at = [this](const char* label, void (GameRoot::*fn)()) {
+  auto at = [this](const std::string& label, void (GameRoot::*fn)()) {
     int f = frameOfLabel(label);
     if (f < 1) {
-      rt::log(std::string("[GameRoot] the art has no frame \"") + label + "\"");
+      rt::log("[GameRoot] the art has no frame \"" + label + "\"");
       return;
     }
     addFrameScript(f, [this, fn] {
@@ -41,7 +45,7 @@ void GameRoot::prepare() {
   addFrameScript(1, [this] { firstFrame(); });
   at("startpage", &GameRoot::titleArrive);
   at("menupage1", &GameRoot::levelSelectArrive);
-  for (const char* scene : {"page1", "page2", "page3", "page4", "page5", "page6"}) at(scene, &GameRoot::sceneArrive);
+  for (const std::string& scene : scenes_->labels()) at(scene, &GameRoot::sceneArrive);
   at("endpage", &GameRoot::endArrive);
   at("empty", &GameRoot::gateArrive);
 }
@@ -53,7 +57,7 @@ void GameRoot::defineMethods() {
     sounds().activateSound(!a.empty() && a[0].toBool());
     return rt::Value();
   });
-  defineMethod("randomNumber", [](const rt::Args& a) {
+  defineMethod("randomNumber", [this](const rt::Args& a) {
     return rt::Value(int64_t(randomNumber(a.size() > 0 ? int(a[0].toInt()) : 0, a.size() > 1 ? int(a[1].toInt()) : 1)));
   });
   // locTx(field, key, most lines = 3, remember = true, case mode = "caseNo")
@@ -73,7 +77,7 @@ void GameRoot::defineMethods() {
     sounds().bg2soundChannel();
     return rt::Value();
   });
-  for (const std::string& fx : effectNames())
+  for (const std::string& fx : sounds().effectNames())
     defineMethod(fx, [this, fx](const rt::Args&) {
       effect(fx);
       return rt::Value();
@@ -93,20 +97,19 @@ void GameRoot::defineMethods() {
     if (!a.empty()) hover(dynamic_cast<rt::DisplayObject*>(a[0].toObject().get()));
     return rt::Value();
   });
+  // addConfigBtn(holder): the consent settings button into the holder; false
+  // before the boot gate exists.
+  defineMethod("addConfigBtn", [](const rt::Args& a) {
+    if (!BootUp::exists()) return rt::Value(false);
+    BootUp::instance().call("addConfigBtn", a);
+    return rt::Value(true);
+  });
   defineMethod("stopChannel", [this](const rt::Args& a) {
     if (a.empty()) return rt::Value(false);
     auto* ch = sounds().channelField(a[0].toText());
     if (ch && *ch) (*ch)->stop();
     return rt::Value(ch != nullptr);
   });
-}
-
-const std::vector<std::string>& GameRoot::effectNames() {
-  static const std::vector<std::string> names = {
-      "clicksound", "rollsound",  "correctsound", "skatingsound", "finalsound", "panel2sound", "bubblesound",
-      "wrongsound", "dreeupsound", "eatsound",    "levelupsound", "cutsound",   "eggsound",    "doorsound",
-      "pumpsound",  "firesound",  "knifesound",   "teapoursound", "beepsound",  "grillsound",  "campfiresound"};
-  return names;
 }
 
 void GameRoot::effect(const std::string& name) {
@@ -131,6 +134,8 @@ rt::Value GameRoot::getProperty(const std::string& n) const {
   if (n == "adMob") return adMob ? rt::Value(adMob) : rt::Value();
   if (n == "leaveui") return leaveui_ ? rt::Value(std::static_pointer_cast<rt::Object>(leaveui_)) : rt::Value();
   if (n == "rt") return rt::Value(std::const_pointer_cast<rt::Object>(shared_from_this()));
+  if (scenes_)
+    if (auto v = scenes_->field(currentLabel(), n)) return *v;
   return MovieClip::getProperty(n);
 }
 
@@ -141,6 +146,7 @@ bool GameRoot::setProperty(const std::string& n, const rt::Value& v) {
   else if (n == "admobAdsCounter") admobAdsCounter = int(v.toInt());
   else if (n == "preloaderActive") preloaderActive = v;
   else if (n == "PromVistaOutClick") PromVistaOutClick = v.toBool();
+  else if (scenes_ && scenes_->setField(currentLabel(), n, v)) return true;
   else return MovieClip::setProperty(n, v);
   return true;
 }
@@ -149,6 +155,15 @@ int GameRoot::randomNumber(int min, int max) {
   static std::mt19937 gen{std::random_device{}()};
   double r = std::uniform_real_distribution<double>(0.0, 1.0)(gen);
   return int(std::floor(r * (1 + max - min))) + min;
+}
+
+bool GameRoot::onScene() const { return mechanics_ && mechanics_->onScene(); }
+
+void GameRoot::after(double ms, std::function<void()> step) { mechanics_->after(ms, std::move(step)); }
+
+void GameRoot::locText(const std::shared_ptr<rt::TextField>& field, const std::string& key, int lines,
+                         bool remember, const std::string& caseMode) {
+  if (field) LocalizationGAMETITLE::INS().locText(field, key, lines, remember, caseMode);
 }
 
 rt::MovieClipPtr GameRoot::childClip(const std::string& name) const {

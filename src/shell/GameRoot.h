@@ -6,9 +6,10 @@
 // screens change only by jumping to a label.
 //
 // Scenes and art clips reach the root by name: its fields are properties
-// (root.levelNum) and its shared operations are methods (clicksound,
-// activateSound, menuFunn ...), so optional lookups work as they do for any
-// host.
+// (root.levelNum, and the fields the shown scene binds) and its shared
+// operations are methods (clicksound, activateSound, menuFunn ...), so
+// optional lookups work as they do for any host. The play scenes
+// (src/scenes/pageN) reach it through SceneHost alone.
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,14 +20,16 @@
 #include "runtime/display/ColorMatrix.h"
 #include "runtime/display/Event.h"
 #include "runtime/display/MovieClip.h"
+#include "scenes/SceneHost.h"
 
 namespace ovrilla {
 
 class SceneMechanics;
+class SceneSet;
 class SoundControl;
 class LeaveUi;
 
-class GameRoot : public rt::MovieClip {
+class GameRoot : public rt::MovieClip, public SceneHost, public SharedState {
  public:
   static constexpr const char* kSymbol = "GameRoot";
   // Registers the class for its symbol; call before the root is made.
@@ -35,10 +38,7 @@ class GameRoot : public rt::MovieClip {
   GameRoot();
   ~GameRoot() override;
 
-  // Shared state.
-  int levelNum = 0;
-  int checkNum1 = 0;
-  int fireNum = 0;
+  // Shared state (levelNum, checkNum1 and fireNum come with SharedState).
   int admobAdsCounter = 0;
   rt::Value preloaderActive = false;  // true/false from the preloader, 1/0 around ads
   bool PromVistaOutClick = false;
@@ -59,15 +59,25 @@ class GameRoot : public rt::MovieClip {
   void hover(rt::DisplayObject* button);
   void gamesUrl(rt::Event& e);
   void btnLinkHandler(rt::Event* e = nullptr);
-  static int randomNumber(int min = 0, int max = 1);
 
   SoundControl& sounds() { return *sounds_; }
   LeaveUi* leaveui() { return leaveui_.get(); }
-  SceneMechanics& mechanics() { return *mechanics_; }
-  // The effect functions by name ("clicksound", "campfiresound" ...), as the
-  // art's clips and the scenes call them; an unknown name is logged.
-  void effect(const std::string& name);
-  static const std::vector<std::string>& effectNames();
+  SceneSet& scenes() { return *scenes_; }
+
+  // What the scenes reach (SceneHost).
+  rt::MovieClip& root() override { return *this; }
+  SceneMechanics& mechanics() override { return *mechanics_; }
+  SharedState& shared() override { return *this; }
+  std::string currentLabel() const override { return MovieClip::currentLabel(); }
+  void goToLabel(const std::string& label) override { gotoAndStop(label); }
+  bool onScene() const override;
+  void after(double ms, std::function<void()> step) override;
+  // The effects by name ("clicksound", "campfiresound" ...), as the art's
+  // clips and the scenes call them; an unknown name is logged.
+  void effect(const std::string& name) override;
+  int randomNumber(int min = 0, int max = 1) override;
+  void locText(const std::shared_ptr<rt::TextField>& field, const std::string& key, int lines = 3,
+                 bool remember = true, const std::string& caseMode = "caseNo") override;
   void showToggles(bool visible);
   // The ad controller; null where ads are not supported (on this build).
   std::shared_ptr<rt::Object> adMob;
@@ -106,6 +116,7 @@ class GameRoot : public rt::MovieClip {
   void playDecoration(const std::string& name, int frame);
   bool adsSupported() const;
 
+  std::unique_ptr<SceneSet> scenes_;
   std::unique_ptr<SoundControl> sounds_;
   std::unique_ptr<SceneMechanics> mechanics_;
   std::shared_ptr<LeaveUi> leaveui_;

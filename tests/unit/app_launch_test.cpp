@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,6 +55,57 @@ TEST(Launch, ExitCodesAndMessages) {
       EXPECT_TRUE(found) << "no log line with \"" << c.logSays << "\"";
     }
   }
+}
+
+// --frame-log: a header, then a line per frame with its number, the loop's
+// time (virtual here, one frame apart) and the time spent, the whole frame
+// at least as long as its tick; a file that cannot be written is logged and
+// the game runs on.
+TEST(Launch, FrameLogHasALinePerFrame) {
+  const std::string dir = std::string(OVRILLA_TEST_DATA) + "/broken-art/";
+  const std::string path = (std::filesystem::temp_directory_path() / "ovrilla-frame-log-test.tsv").string();
+  const std::string folder = std::filesystem::temp_directory_path().string();
+  auto run = [&](const std::string& logPath, std::vector<std::string>& lines) {
+    int sink = rt::addLogSink([&](std::string_view l) { lines.emplace_back(l); });
+    std::vector<std::string> argv = {"ovrilla", "--headless", "--art", dir + "good.sym", "--root", "Root",
+                                     "--frames", "3", "--frame-log", logPath};
+    std::vector<char*> ptrs;
+    for (auto& a : argv) ptrs.push_back(a.data());
+    rt::GameSetup game;
+    int code = rt::launch(int(ptrs.size()), ptrs.data(), game);
+    rt::removeLogSink(sink);
+    rt::SymbolFactory::instance().reset();
+    rt::NativeApp::instance().resetForTests();
+    return code;
+  };
+  std::vector<std::string> said;
+  ASSERT_EQ(run(path, said), 0);
+  std::ifstream in(path);
+  std::string line;
+  ASSERT_TRUE(std::getline(in, line));
+  EXPECT_EQ(line, "frame\tclock_ms\twork_ms\ttick_ms\tdraw_ms\tpresent_ms");
+  std::vector<std::vector<double>> rows;
+  while (std::getline(in, line)) {
+    std::istringstream cells(line);
+    std::vector<double> row;
+    for (double v; cells >> v;) row.push_back(v);
+    ASSERT_EQ(row.size(), 6u) << line;
+    rows.push_back(row);
+  }
+  ASSERT_EQ(rows.size(), 3u);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i][0], double(i + 1));
+    if (i > 0) EXPECT_NEAR(rows[i][1] - rows[i - 1][1], 1000.0 / 30, 0.11);
+    EXPECT_GE(rows[i][2], rows[i][3]);
+    EXPECT_GE(rows[i][3], 0);
+  }
+  std::remove(path.c_str());
+
+  std::vector<std::string> complaints;
+  EXPECT_EQ(run(folder, complaints), 0);
+  bool logged = false;
+  for (auto& l : complaints) logged = logged || l.find("cannot write the frame log") != std::string::npos;
+  EXPECT_TRUE(logged);
 }
 
 }  // namespace

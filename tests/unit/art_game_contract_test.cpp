@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -51,12 +52,28 @@ const art::Symbol* symbolAt(const art::Library& lib, const std::string& top, con
   return sym;
 }
 
+// The contract is contract.txt and every *.contract file below assets/art
+// (one per scene, so each scene keeps its own).
+std::vector<std::string> contractFiles() {
+  std::vector<std::string> files = {"contract.txt"};
+  std::vector<std::string> more;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(kArt))
+    if (e.is_regular_file() && e.path().extension() == ".contract")
+      more.push_back(std::filesystem::relative(e.path(), kArt).string());
+  std::sort(more.begin(), more.end());
+  files.insert(files.end(), more.begin(), more.end());
+  return files;
+}
+
 TEST(ArtGame, LoadsAndKeepsItsContract) {
   auto lib = gameArt();
-  auto contract = art::fileSystemReader()(kArt + "/contract.txt");
-  ASSERT_TRUE(contract);
-  auto failures = art::checkContract(*lib, *contract, "contract.txt");
-  EXPECT_TRUE(failures.empty()) << art::joinLines(failures);
+  for (const auto& file : contractFiles()) {
+    SCOPED_TRACE(file);
+    auto contract = art::fileSystemReader()(kArt + "/" + file);
+    ASSERT_TRUE(contract);
+    auto failures = art::checkContract(*lib, *contract, file);
+    EXPECT_TRUE(failures.empty()) << art::joinLines(failures);
+  }
 
   // The shell drives the root by its labels alone: its frames only stop.
   const art::Symbol* root = lib->find("GameRoot");

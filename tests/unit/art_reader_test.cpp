@@ -214,6 +214,73 @@ TEST(LibraryReader, IncludesFilesRelativeToTheFileThatNamesThem) {
   EXPECT_EQ(lib.find("Tent")->children.size(), 2u);
 }
 
+// A scene's file adds children and actions to the root's frame of that
+// scene, before or after the root is defined, without touching its block.
+TEST(LibraryReader, ExtendAddsToAClipDefinedInAnotherFile) {
+  arttest::MemoryFiles f = files();
+  f.files["art/scenes/tent.sym"] =
+      "shape Pole file=../shapes/dot.svg\n"
+      "extend Root tent\n"
+      "  child Pole name=poleMc x=10\n"
+      "    key 3 x=20\n"
+      "  child Dot name=pegMc depth=7 frames=3\n"
+      "  action tent call funS5\n"
+      "end\n";
+  f.files["art/lib.sym"] =
+      "include scenes/tent.sym\n" + kDot +
+      "symbol Root clip frames=5\n"
+      "  label 2 tent\n"
+      "  label 4 lake\n"
+      "  child Dot name=sky depth=1\n"
+      "  child Dot name=menuBtn depth=80 frames=2-5\n"
+      "  action 1 stop\n";
+  Library lib = readLibrary("art/lib.sym", f.reader());
+  const Symbol* root = lib.find("Root");
+  ASSERT_EQ(root->children.size(), 4u);
+  const Placement* pole = nullptr;
+  for (const auto& p : root->children)
+    if (p.name == "poleMc") pole = &p;
+  ASSERT_TRUE(pole);
+  EXPECT_EQ(pole->firstFrame, 2) << "the children live on the label's frames";
+  EXPECT_EQ(pole->lastFrame, 3);
+  EXPECT_EQ(pole->depth, 81) << "in front of the clip's own children";
+  EXPECT_EQ(pole->keys.size(), 2u);
+  EXPECT_EQ(pole->pos.str(), "art/scenes/tent.sym:3");
+  EXPECT_EQ(root->children.back().name, "poleMc") << "children stay in depth order";
+  ASSERT_EQ(root->actions.size(), 2u);
+  EXPECT_EQ(root->actions[1].frame, 2);
+  EXPECT_EQ(root->actions[1].args, (std::vector<std::string>{"funS5"}));
+
+  // Without a label the whole clip is open to it.
+  Library whole = parse(kDot + "symbol R clip frames=3\nextend R\nchild Dot name=d frames=3\n");
+  EXPECT_EQ(whole.find("R")->children.at(0).firstFrame, 3);
+
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const std::string root2 = kDot + "symbol R clip frames=4\nlabel 2 a\nlabel 3 b\nchild Dot name=d depth=5\n";
+  const Case cases[] = {
+      {root2 + "extend R a\nchild Dot frames=2-3", "art/lib.sym:7: child frames 2-3 are outside the extended frames 2-2 of R"},
+      {root2 + "extend R a\nchild Dot depth=5", "art/lib.sym:7: depth 5 is already taken on frame 2 by d (line 5)"},
+      {root2 + "extend R a\nchild Dot name=d", "two children named d on frame 2"},
+      {root2 + "extend R c\nchild Dot", "art/lib.sym:6: extend: R has no label c"},
+      {root2 + "extend Q\nchild Dot", "art/lib.sym:6: extend names unknown symbol Q"},
+      {root2 + "extend Dot\nchild Dot", "extend names Dot, which is not a clip"},
+      {root2 + "extend R a b", "write an extension as: extend SYMBOL [LABEL]"},
+      {root2 + "extend R a\naction a gotoAndStop nowhere", "gotoAndStop: R has no label nowhere"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      parse(c.text, f);
+      ADD_FAILURE() << "no error for this library";
+    } catch (const ArtError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << "got: " << e.what();
+    }
+  }
+}
+
 TEST(LibraryReader, ReadsEachDrawingOnceForAllItsSymbols) {
   arttest::MemoryFiles f = files();
   parse("shape A file=shapes/fish.svg id=body\nshape B file=shapes/fish.svg id=tail\nshape C file=shapes/fish.svg\n", f);

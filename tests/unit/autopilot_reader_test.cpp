@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <string>
 #include <vector>
 
@@ -180,6 +183,11 @@ TEST(AutopilotReader, ReportsEveryBadLineWithFileAndLine) {
       {"wait -1 ms", "wait: negative duration -1"},
       {"wait 1.5 frames", "wait: frames must be a whole number, found 1.5"},
       {"wait 1 s later", "wait: unexpected \"later\" at the end"},
+      {"wait 1e300 ms", "wait: duration 1e300 ms is over an hour"},
+      {"wait 100000000 s", "wait: duration 100000000 s is over an hour"},
+      {"wait 3600001ms", "wait: duration 3600001ms is over an hour"},
+      {"wait 108001 frames", "wait: duration 108001 frames is over an hour"},
+      {"wait until a == 1 within 1000000 s", "wait: duration 1000000 s is over an hour"},
       {"wait until", "wait: missing condition"},
       {"wait until a == 1 within", "wait: missing duration (N ms, N s or N frames)"},
       {"set a.b 1", "set: expected \"=\" after a.b, found \"1\""},
@@ -210,10 +218,37 @@ TEST(AutopilotReader, ReportsEveryBadLineWithFileAndLine) {
   }
 }
 
-TEST(AutopilotReader, UnreadableFileIsAnErrorOfTheWholeFile) {
-  Script s = readScriptFile("/nonexistent/dir/x.autopilot");
-  ASSERT_EQ(s.errors.size(), 1u);
-  EXPECT_EQ(s.describe(s.errors[0]), "/nonexistent/dir/x.autopilot: cannot read the script file");
+// Whatever is not a readable, non-empty script is refused as a whole, so a
+// run can never pass having checked nothing.
+TEST(AutopilotReader, RefusesWhatIsNotAScript) {
+  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "autopilot-files";
+  std::filesystem::create_directories(dir);
+  auto write = [&](const char* name, const std::string& text) {
+    std::ofstream(dir / name, std::ios::binary) << text;
+    return (dir / name).string();
+  };
+  struct Case {
+    std::string path;
+    std::string message;
+  } cases[] = {
+      {"/nonexistent/dir/x.autopilot", "cannot read the script file"},
+      {dir.string(), "not a script file (a folder or a device)"},
+      {"/dev/zero", "not a script file (a folder or a device)"},
+      {write("empty.autopilot", ""), "no commands: an empty script checks nothing"},
+      {write("comments.autopilot", "# only a comment\n\n   \r\n"), "no commands: an empty script checks nothing"},
+      {write("huge.autopilot", std::string((1 << 20) + 1, '#')), "larger than 1024 KiB; not a script"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Script s = readScriptFile(c.path);
+    ASSERT_EQ(s.errors.size(), 1u);
+    EXPECT_TRUE(s.commands.empty());
+    EXPECT_EQ(s.describe(s.errors[0]), c.path + ": " + c.message);
+  }
+  // Just under the cap still reads.
+  Script fits = readScriptFile(write("big.autopilot", "mark\n" + std::string((1 << 20) - 5, '#')));
+  EXPECT_TRUE(fits.ok());
+  EXPECT_EQ(fits.commands.size(), 1u);
 }
 
 }  // namespace

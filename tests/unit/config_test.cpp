@@ -88,6 +88,9 @@ TEST(Config, BaseAddressesMustBeHttpsOffThisMachine) {
       {"http://127.0.0.1.evil.com/", false},   {"http://localhost@evil.com/", false},
       {"ftp://127.0.0.1/", false},             {"https://", false},
       {"consent.example.com", false},          {"", false},
+      {"https://h.example/p?x=1", false},      {"https://h.example/p?", false},
+      {"https://h.example/p#top", false},      {"https://user:pw@h.example", false},
+      {"http://127.3.2.1:9000", true},         {"http://127.0.0.1x/", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Config::acceptableBase(c.base), c.accepted) << c.base;

@@ -159,6 +159,29 @@ TEST(FilesAtomicWrite, CreatesFoldersAndReplacesWholeFiles) {
   EXPECT_EQ(entriesOf(dir / "a").size(), 2u);
 }
 
+// What a write killed before its rename leaves is swept at the next start;
+// the files themselves, look-alikes and a write of this process stay.
+TEST(FilesAtomicWrite, LeftoverTemporaryFilesAreRemoved) {
+  TempFolder dir;
+  fs::create_directories(dir / "sub/deeper");
+  const std::string ours = ".tmp-" + std::to_string(::getpid()) + "-0";
+  for (const char* name : {"agree.ptx", "agree.ptx.tmp-4242-7", "sub/list.str.tmp-1-0", "sub/deeper/x.tmp-99-3",
+                           "notes.tmp-abc-1", "plain.tmp", "x.tmp-12-", ".tmp-5-5"})
+    spit(dir / name, "bytes");
+  spit(dir / ("mine.png" + ours), "writing now");
+  fs::create_symlink(dir / "sub", dir / "link.tmp-8-8");
+
+  LogCapture log;
+  EXPECT_EQ(rt::files::removeLeftoverTemps(dir.path(), 1), 2);
+  EXPECT_TRUE(log.has("[Files] removed"));
+  for (const char* gone : {"agree.ptx.tmp-4242-7", "sub/list.str.tmp-1-0"}) EXPECT_FALSE(fs::exists(dir / gone)) << gone;
+  for (std::string kept : {std::string("agree.ptx"), std::string("sub/deeper/x.tmp-99-3"), std::string("notes.tmp-abc-1"),
+                           std::string("plain.tmp"), std::string("x.tmp-12-"), std::string(".tmp-5-5"),
+                           "mine.png" + ours, std::string("link.tmp-8-8")})
+    EXPECT_TRUE(fs::exists(fs::symlink_status(dir / kept))) << kept;
+  EXPECT_EQ(rt::files::removeLeftoverTemps(dir / "missing"), 0);
+}
+
 // A file-size limit makes every write past it fail as a full disk would.
 TEST(FilesAtomicWrite, FullDiskKeepsTheOldFile) {
   TempFolder dir;

@@ -61,9 +61,10 @@ TEST(NetUrl, LogsNeverShowCredentialsOrSecretValues) {
       {"https://h.com/a@b", "https://h.com/a@b"},
   };
   for (const Case& c : cases) EXPECT_EQ(forLog(c.url), c.shown) << c.url;
-  for (const char* secret : {"password", "PassWord", "api_key", "app-key", "key", "access_token", "client_secret"})
+  for (const char* secret : {"password", "PassWord", "api_key", "app-key", "key", "access_token", "client_secret",
+                             "gameKey", "auth", "sig", "session_id", "SessionId", "signature"})
     EXPECT_TRUE(looksSecret(secret)) << secret;
-  for (const char* plain : {"name", "monkey", "keyboard", "id_campaign", "udid"}) EXPECT_FALSE(looksSecret(plain)) << plain;
+  for (const char* plain : {"name", "monkey", "keyboard", "id_campaign", "udid", "sigma", "author", "r"}) EXPECT_FALSE(looksSecret(plain)) << plain;
 }
 
 TEST(NetUrl, HostsAndLoopback) {
@@ -76,6 +77,8 @@ TEST(NetUrl, HostsAndLoopback) {
       {"http://[::1]:9000/", "[::1]", true},              {"http://localhost@evil.com/", "evil.com", false},
       {"http://127.0.0.1.evil.com/", "127.0.0.1.evil.com", false}, {"https://h.com?x=1", "h.com", false},
       {"no-scheme/path", "", false},                      {"http://[::1/", "", false},
+      {"http://127.9.8.7:1/", "127.9.8.7", true},         {"http://127.0.0.1x/", "127.0.0.1x", false},
+      {"http://127.0.0/", "127.0.0", false},              {"http://127.0.0.1.2/", "127.0.0.1.2", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(hostOf(c.url), c.host) << c.url;

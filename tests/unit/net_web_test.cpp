@@ -45,6 +45,7 @@ struct LoopbackServer {
   struct Response {
     int status = 200;
     std::string contentType = "text/plain", body;
+    std::string location = "http://192.0.2.1:9/elsewhere";  // sent with a 3xx
   };
   using Handler = std::function<Response(const Request&)>;
 
@@ -129,7 +130,7 @@ struct LoopbackServer {
     req.body = data.substr(headEnd + 4, length);
     Response res{404, "text/plain", "no such page"};
     if (auto it = routes.find(req.path); it != routes.end()) res = it->second(req);
-    std::string location = res.status / 100 == 3 ? "\r\nLocation: http://192.0.2.1:9/elsewhere" : "";
+    std::string location = res.status / 100 == 3 ? "\r\nLocation: " + res.location : "";
     std::string out = "HTTP/1.1 " + std::to_string(res.status) + " X" + location + "\r\nContent-Type: " + res.contentType +
                       "\r\nContent-Length: " + std::to_string(res.body.size()) + "\r\nConnection: close\r\n\r\n" +
                       res.body;
@@ -142,8 +143,10 @@ struct LoopbackServer {
   }
 };
 
-struct WebFixture : ::testing::Test {
-  Loop loop{true};
+// Headless (tests) or windowed (a player's run): the address rule differs.
+template <bool Headless>
+struct WebFixtureOn : ::testing::Test {
+  Loop loop{Headless};
   LoopbackServer server;
   int port = 0;
   std::vector<std::string> logLines;
@@ -202,6 +205,9 @@ struct WebFixture : ::testing::Test {
     return false;
   }
 };
+
+using WebFixture = WebFixtureOn<true>;
+using WindowedWebFixture = WebFixtureOn<false>;
 
 TEST_F(WebFixture, AnswersArriveInTheOrderTheyFinish) {
   std::vector<std::string> order;
@@ -289,8 +295,9 @@ TEST_F(WebFixture, HeadlessRunsReachOnlyThisMachine) {
   EXPECT_TRUE(reasons.empty()) << "failures arrive on the loop, not inside get()";
   ASSERT_TRUE(pumpUntil([&] { return reasons.size() == 3; }));
   pumpUntil([] { return false; }, 20ms);
-  EXPECT_EQ(reasons, (std::vector<std::string>{"headless runs reach only this machine", "not a web address",
-                                               "headless runs reach only this machine"}));
+  EXPECT_EQ(reasons, (std::vector<std::string>{
+                         "headless runs reach only this machine", "not a web address",
+                         "redirect to http://192.0.2.1:9/elsewhere refused: headless runs reach only this machine"}));
   EXPECT_TRUE(RequestLog::instance().webRequestSince("example.com/consent.php", 0)) << "still recorded as made";
 }
 
@@ -370,6 +377,78 @@ TEST_F(WebFixture, AClosedPictureLoadNeverCallsBack) {
   loader.fromUrl(url("/picture.png"), [&](ImagePtr) { after = true; });
   ASSERT_TRUE(pumpUntil([&] { return after; }));
   EXPECT_EQ(calls, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A player's run: plain HTTP is spoken only to this machine, and every
+// redirect target is held to the same rule as the first address. 0.0.0.0
+// reaches this machine on Linux without being a loopback address, so the
+// refused cases never leave the machine even when the rule is broken.
+TEST_F(WindowedWebFixture, PlainHttpOnlyToThisMachineAlsoAfterRedirects) {
+  const std::string portText = std::to_string(port);
+  server.routes["/to-loopback"] = [&](const Req&) {
+    return Res{302, "text/plain", "", "http://127.0.0.1:" + portText + "/echo?q=arrived"};
+  };
+  server.routes["/to-any"] = [&](const Req&) { return Res{302, "text/plain", "", "http://0.0.0.0:" + portText + "/echo?q=x"}; };
+  server.routes["/to-file"] = [](const Req&) { return Res{302, "text/plain", "", "file:///etc/passwd"}; };
+  server.routes["/loop"] = [&](const Req&) { return Res{307, "text/plain", "", "http://127.0.0.1:" + portText + "/loop"}; };
+  server.routes["/see-other"] = [&](const Req&) { return Res{303, "text/plain", "", "/form?after=303"}; };
+  struct Case {
+    std::string url;
+    std::string answer;  // empty: a failure with `reason`
+    std::string reason;
+  };
+  const Case cases[] = {
+      {url("/to-loopback"), "arrived", ""},
+      {"http://0.0.0.0:" + portText + "/echo?q=x", "", "plain HTTP only to this machine"},
+      {url("/to-any"), "", "redirect to http://0.0.0.0:" + portText + "/echo?q=x refused: plain HTTP only to this machine"},
+      {url("/to-file"), "", "redirect to file:///etc/passwd refused: not a web address"},
+      {url("/loop"), "", "more than 5 redirects"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    std::optional<Answer> answer;
+    std::optional<Failure> failure;
+    WebClient::instance().get(c.url, [&](const Answer& a) { answer = a; }, [&](const Failure& f) { failure = f; });
+    ASSERT_TRUE(pumpUntil([&] { return answer || failure; }));
+    if (c.answer.empty()) {
+      ASSERT_TRUE(failure);
+      EXPECT_EQ(failure->reason, c.reason);
+    } else {
+      ASSERT_TRUE(answer) << (failure ? failure->reason : "");
+      EXPECT_EQ(answer->body, c.answer);
+      EXPECT_EQ(answer->finalUrl, "http://127.0.0.1:" + portText + "/echo?q=arrived");
+    }
+  }
+  // A form sent to a 303 is asked for again with GET, without its fields.
+  std::optional<Answer> answer;
+  WebClient::instance().post(url("/see-other"), {{"name", "n"}}, [&](const Answer& a) { answer = a; });
+  ASSERT_TRUE(pumpUntil([&] { return answer.has_value(); }));
+  EXPECT_EQ(answer->body.substr(0, 4), "GET|");
+}
+
+TEST(NetUrlRule, SecureRequestsNeverMoveToPlainHttp) {
+  struct Case {
+    std::string from, to;
+    bool headless;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"https://a.example/x", "https://b.example/y", false, ""},
+      {"http://127.0.0.1:8/x", "https://b.example/y", false, ""},
+      {"http://127.0.0.1:8/x", "http://localhost:9/y", true, ""},
+      {"https://a.example/x", "http://127.0.0.1/y", false,
+       "redirect to http://127.0.0.1/y refused: a secure request never moves to plain HTTP"},
+      {"https://a.example/x", "http://b.example/y?token=t", false,
+       "redirect to http://b.example/y?token=*** refused: plain HTTP only to this machine"},
+      {"http://127.0.0.1/x", "https://b.example/y", true,
+       "redirect to https://b.example/y refused: headless runs reach only this machine"},
+      {"https://a.example/x", "javascript:alert(1)", false, "redirect to javascript:alert(1) refused: not a web address"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(redirectRefusal(c.from, c.to, c.headless), c.reason) << c.from << " -> " << c.to;
 }
 
 }  // namespace

@@ -140,9 +140,7 @@ const ChannelField kChannelFields[] = {&SoundControl::btnsoundChannel, &SoundCon
 
 struct EffectCase {
   const char* name;
-  std::function<void(SoundControl&)> play;
   const char* asset;
-  EmbeddedSoundPtr SoundControl::*object;
   ChannelField channel;
   int loops;
 };
@@ -150,27 +148,27 @@ struct EffectCase {
 const std::vector<EffectCase>& effectCases() {
   using S = SoundControl;
   static const std::vector<EffectCase> cases = {
-      {"clicksound", [](S& s) { s.clicksound(); }, "btns", &S::btnsound2, &S::btnsoundChannel, 1},
-      {"rollsound", [](S& s) { s.rollsound(); }, "btn", &S::btnsound1, &S::btnsoundChannel, 1},
-      {"correctsound", [](S& s) { s.correctsound(); }, "correct", &S::btnsound7, &S::btnsoundChannel, 1},
-      {"skatingsound", [](S& s) { s.skatingsound(); }, "skating", &S::btnsound10, &S::btnsoundChannel, 1},
-      {"finalsound", [](S& s) { s.finalsound(); }, "finalsnd", &S::btnsound21, &S::btnsoundChannel, 1},
-      {"panel2sound", [](S& s) { s.panel2sound(); }, "panel2", &S::btnsound35, &S::btnsoundChannel, 1},
-      {"bubblesound", [](S& s) { s.bubblesound(); }, "bubble", &S::btnsound12, &S::btnsoundChannel, 1},
-      {"wrongsound", [](S& s) { s.wrongsound(); }, "wrong", &S::btnsound13, &S::btnsoundChannel, 1},
-      {"dreeupsound", [](S& s) { s.dreeupsound(); }, "dreeupsud1", &S::btnsound44, &S::btnsoundChannel, 1},
-      {"eatsound", [](S& s) { s.eatsound(); }, "eat", &S::btnsound8, &S::btnsoundChannel, 1},
-      {"levelupsound", [](S& s) { s.levelupsound(); }, "levelup", &S::btnsound_4, &S::btnsoundChannel, 1},
-      {"cutsound", [](S& s) { s.cutsound(); }, "scissor", &S::btnsound37, &S::btnsoundChannel, 1},
-      {"eggsound", [](S& s) { s.eggsound(); }, "egg", &S::btnsound40, &S::btnsoundChannel, 1},
-      {"doorsound", [](S& s) { s.doorsound(); }, "door", &S::btnsound42, &S::btnsoundChannel, 1},
-      {"pumpsound", [](S& s) { s.pumpsound(); }, "pump", &S::btnsound45, &S::btnsoundChannel, 1},
-      {"firesound", [](S& s) { s.firesound(); }, "fire", &S::btnsound47, &S::btnsoundChannel, 1},
-      {"knifesound", [](S& s) { s.knifesound(); }, "knife", &S::btnsound49, &S::btnsoundChannel, 1},
-      {"teapoursound", [](S& s) { s.teapoursound(); }, "teapour", &S::btnsound41, &S::timesoundChannel, 1},
-      {"beepsound", [](S& s) { s.beepsound(); }, "beep", &S::btnsound43, &S::watersoundChannel, 1000},
-      {"grillsound", [](S& s) { s.grillsound(); }, "grill", &S::btnsound46, &S::grillsoundChannel, 1000},
-      {"campfiresound", [](S& s) { s.campfiresound(); }, "campfire", &S::btnsound48, &S::campsoundChannel, 1000},
+      {"clicksound", "btns", &S::btnsoundChannel, 1},
+      {"rollsound", "btn", &S::btnsoundChannel, 1},
+      {"correctsound", "correct", &S::btnsoundChannel, 1},
+      {"skatingsound", "skating", &S::btnsoundChannel, 1},
+      {"finalsound", "finalsnd", &S::btnsoundChannel, 1},
+      {"panel2sound", "panel2", &S::btnsoundChannel, 1},
+      {"bubblesound", "bubble", &S::btnsoundChannel, 1},
+      {"wrongsound", "wrong", &S::btnsoundChannel, 1},
+      {"dreeupsound", "dreeupsud1", &S::btnsoundChannel, 1},
+      {"eatsound", "eat", &S::btnsoundChannel, 1},
+      {"levelupsound", "levelup", &S::btnsoundChannel, 1},
+      {"cutsound", "scissor", &S::btnsoundChannel, 1},
+      {"eggsound", "egg", &S::btnsoundChannel, 1},
+      {"doorsound", "door", &S::btnsoundChannel, 1},
+      {"pumpsound", "pump", &S::btnsoundChannel, 1},
+      {"firesound", "fire", &S::btnsoundChannel, 1},
+      {"knifesound", "knife", &S::btnsoundChannel, 1},
+      {"teapoursound", "teapour", &S::timesoundChannel, 1},
+      {"beepsound", "beep", &S::watersoundChannel, 1000},
+      {"grillsound", "grill", &S::grillsoundChannel, 1000},
+      {"campfiresound", "campfire", &S::campsoundChannel, 1000},
   };
   return cases;
 }
@@ -180,14 +178,14 @@ TEST_F(SoundControlTest, EachEffectPlaysItsAssetOnItsChannelOnly) {
     SCOPED_TRACE(c.name);
     arriveAtTitle();
     const size_t before = log().size();
-    c.play(*sounds);
+    ASSERT_TRUE(sounds->play(c.name));
     ASSERT_EQ(log().size(), before + 1) << "one play per call";
     const auto& e = log().back();
     EXPECT_EQ(e.asset, c.asset);
     EXPECT_EQ(e.loops, c.loops);
     EXPECT_DOUBLE_EQ(e.volume, 1.0);
     EXPECT_FALSE(e.stopMs);
-    EXPECT_EQ(((*sounds).*c.object)->asset(), c.asset);
+    EXPECT_EQ(sounds->effectSound(c.name)->asset(), c.asset);
     for (ChannelField f : kChannelFields) {
       const SoundChannelPtr& ch = (*sounds).*f;
       ASSERT_TRUE(ch);
@@ -237,6 +235,31 @@ TEST_F(SoundControlTest, SoundFunctionsAndChannelsByName) {
   EXPECT_EQ(sounds->channelField("bg1sound"), nullptr);
 }
 
+// A scene adds its own effects as rows; a row that takes a name already in
+// the table or names no channel is left out, and the game's rows stay.
+TEST_F(SoundControlTest, ScenesAddEffectsAsRows) {
+  sounds = std::make_unique<SoundControl>(*root, [this] { return fireNum; },
+                                          std::vector<ovrilla::SoundEffect>{
+                                              {"hammersound", "knife"},
+                                              {"wavesound", "beep", "grillsoundChannel", 3},
+                                              {"clicksound", "door"},
+                                              {"owlsound", "egg", "owlChannel"},
+                                          });
+  arriveAtTitle();
+  ASSERT_TRUE(sounds->play("hammersound"));
+  EXPECT_EQ(log().back().asset, "knife");
+  EXPECT_EQ(sounds->btnsoundChannel->asset(), "knife");
+  ASSERT_TRUE(sounds->play("wavesound"));
+  EXPECT_EQ(log().back().loops, 3);
+  EXPECT_EQ(sounds->grillsoundChannel->asset(), "beep");
+  ASSERT_TRUE(sounds->play("clicksound"));
+  EXPECT_EQ(log().back().asset, "btns");
+  EXPECT_FALSE(sounds->play("owlsound"));
+  const auto names = sounds->effectNames();
+  EXPECT_EQ(names.size(), SoundControl::gameEffects().size() + 2);
+  EXPECT_EQ(names.back(), "wavesound");
+}
+
 TEST_F(SoundControlTest, HandlersPlayTheClickAndRollSounds) {
   arriveAtTitle();
   auto button = std::make_shared<rt::Container>();
@@ -253,19 +276,19 @@ TEST_F(SoundControlTest, HandlersPlayTheClickAndRollSounds) {
 
 TEST_F(SoundControlTest, QuickEffectsOverlapAndAReplacedChannelPlaysOn) {
   arriveAtTitle();
-  sounds->correctsound();  // 1.3 s
+  sounds->play("correctsound");  // 1.3 s
   SoundChannelPtr first = sounds->btnsoundChannel;
   wait(100);
-  sounds->bubblesound();
+  sounds->play("bubblesound");
   EXPECT_TRUE(first->playing()) << "the second one-shot cut the first";
   EXPECT_NE(sounds->btnsoundChannel, first);
   EXPECT_EQ(playing("correct").size(), 1u);
 
   // A loop started again leaves the earlier one running; stopping the field
   // stops only the latest.
-  sounds->beepsound();
+  sounds->play("beepsound");
   SoundChannelPtr firstBeep = sounds->watersoundChannel;
-  sounds->beepsound();
+  sounds->play("beepsound");
   EXPECT_EQ(playing("beep").size(), 2u);
   sounds->watersoundChannel->stop();
   EXPECT_TRUE(firstBeep->playing());
@@ -280,10 +303,10 @@ TEST_F(SoundControlTest, QuickEffectsOverlapAndAReplacedChannelPlaysOn) {
 TEST_F(SoundControlTest, LoopsEndOnlyWhenTheirChannelIsStopped) {
   arriveAtTitle();
   goTo("page1");
-  sounds->grillsound();
-  sounds->beepsound();
-  sounds->teapoursound();
-  sounds->campfiresound();
+  sounds->play("grillsound");
+  sounds->play("beepsound");
+  sounds->play("teapoursound");
+  sounds->play("campfiresound");
   wait(60000);  // far past each loop's length
   for (const char* asset : {"grill", "beep", "campfire"}) EXPECT_EQ(playing(asset).size(), 1u) << asset;
   EXPECT_TRUE(playing("teapour").empty()) << "the pour plays once";
@@ -308,9 +331,9 @@ TEST_F(SoundControlTest, LoopsEndOnlyWhenTheirChannelIsStopped) {
 TEST_F(SoundControlTest, EffectsOffSilencesEveryEffectAndOnlyTheCampfireLoopStops) {
   arriveAtTitle();
   goTo("page5");
-  sounds->grillsound();
-  sounds->beepsound();
-  sounds->campfiresound();
+  sounds->play("grillsound");
+  sounds->play("beepsound");
+  sounds->play("campfiresound");
   press(effectsToggle);
   EXPECT_FALSE(sounds->effectsOn());
   EXPECT_EQ(effectsToggle->currentFrame(), SoundControl::TOGGLE_OFF_FRAME);
@@ -321,7 +344,7 @@ TEST_F(SoundControlTest, EffectsOffSilencesEveryEffectAndOnlyTheCampfireLoopStop
   expectMusic("bg1", SoundControl::MUSIC_VOLUME);
 
   const size_t before = log().size();
-  for (const auto& c : effectCases()) c.play(*sounds);
+  for (const auto& c : effectCases()) EXPECT_TRUE(sounds->play(c.name));
   rt::Event click(rt::events::CLICK);
   (*sounds->clicksoundListener)(click);
   EXPECT_EQ(log().size(), before) << "an effect played while effects are off: " << log().back().asset;
@@ -333,7 +356,7 @@ TEST_F(SoundControlTest, EffectsBackOnRestartTheCampfireOnlyWhileTheFireBurns) {
     arriveAtTitle();
     goTo("page5");
     fireNum = fire;
-    if (fire) sounds->campfiresound();
+    if (fire) sounds->play("campfiresound");
     press(effectsToggle);
     ASSERT_FALSE(sounds->effectsOn());
     ASSERT_TRUE(playing("campfire").empty());
@@ -442,9 +465,9 @@ TEST_F(SoundControlTest, ActivateSoundMutesAllAndResumesTheMenuLoopAtFullVolume)
   sounds->bg2soundChannel();
   goTo("page5");
   fireNum = 1;
-  sounds->campfiresound();
-  sounds->grillsound();
-  sounds->finalsound();
+  sounds->play("campfiresound");
+  sounds->play("grillsound");
+  sounds->play("finalsound");
 
   sounds->activateSound(false);
   EXPECT_TRUE(playingAnything().empty());
@@ -481,7 +504,7 @@ TEST_F(SoundControlTest, ActivateSoundKeepsMusicOffAndWaitsForTheBootFrameToPass
   // On the boot frame neither call acts.
   press(musicToggle);
   ASSERT_TRUE(sounds->musicOn());
-  sounds->grillsound();
+  sounds->play("grillsound");
   root->gotoAndStop(1);
   sounds->activateSound(false);
   EXPECT_EQ(playing("grill").size(), 1u);
@@ -495,9 +518,9 @@ TEST_F(SoundControlTest, EachTitleArrivalMakesFreshSoundsButKeepsTheToggles) {
   arriveAtTitle();
   EXPECT_TRUE(musicToggle->buttonMode);
   EXPECT_TRUE(effectsToggle->buttonMode);
-  const EmbeddedSoundPtr oldMusic = sounds->bg1sound, oldCampfire = sounds->btnsound48;
+  const EmbeddedSoundPtr oldMusic = sounds->bg1sound, oldCampfire = sounds->effectSound("campfiresound");
   goTo("page6");
-  sounds->campfiresound();
+  sounds->play("campfiresound");
   const SoundChannelPtr oldCamp = sounds->campsoundChannel, oldBg = sounds->bgChannel;
   press(effectsToggle);  // effects off
   press(musicToggle);    // music off
@@ -505,8 +528,8 @@ TEST_F(SoundControlTest, EachTitleArrivalMakesFreshSoundsButKeepsTheToggles) {
   arriveAtTitle();
   arriveAtTitle();  // a second arrival must not double the press handlers
   EXPECT_NE(sounds->bg1sound, oldMusic);
-  EXPECT_NE(sounds->btnsound48, oldCampfire);
-  EXPECT_EQ(sounds->btnsound48->asset(), "campfire");
+  EXPECT_NE(sounds->effectSound("campfiresound"), oldCampfire);
+  EXPECT_EQ(sounds->effectSound("campfiresound")->asset(), "campfire");
   for (ChannelField f : kChannelFields) {
     EXPECT_FALSE(((*sounds).*f)->playing());
     EXPECT_EQ(((*sounds).*f)->channel(), -1) << "not a fresh channel";
@@ -520,7 +543,7 @@ TEST_F(SoundControlTest, EachTitleArrivalMakesFreshSoundsButKeepsTheToggles) {
   EXPECT_EQ(musicToggle->currentFrame(), SoundControl::TOGGLE_OFF_FRAME);
   EXPECT_EQ(effectsToggle->currentFrame(), SoundControl::TOGGLE_OFF_FRAME);
   expectNoMusic();
-  sounds->clicksound();
+  sounds->play("clicksound");
   EXPECT_TRUE(playingAnything().empty());
 
   // One press switches once.

@@ -16,6 +16,7 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/Loop.h"
 #include "runtime/sound/MixerSoundSystem.h"
+#include "runtime/sound/SoundLength.h"
 #include "runtime/sound/SoundLog.h"
 
 namespace fs = std::filesystem;
@@ -270,8 +271,14 @@ TEST_F(SoundTest, DeviceChannelsEndWhenTheMixerIsDone) {
   auto tick = device.play("tick.wav");
   tick->onComplete = [&] { completed = true; };
   auto loop = device.play("campfire.wav", 0, 1000);
-  EXPECT_EQ(Mix_Playing(loop->channel()), 1);
+  // The samples are decoded off the loop; the mixer takes the play up once
+  // they are ready.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (Mix_Playing(loop->channel()) == 0 && std::chrono::steady_clock::now() < deadline) {
+    rt::Loop::current().runPending();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(Mix_Playing(loop->channel()), 1);
   while (!completed && std::chrono::steady_clock::now() < deadline) {
     rt::Loop::current().runPending();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -304,6 +311,57 @@ TEST_F(SoundTest, DeviceWithoutAudioOutputPlaysSilentlyInTime) {
     ::setenv("SDL_AUDIODRIVER", savedValue.c_str(), 1);
   else
     ::unsetenv("SDL_AUDIODRIVER");
+}
+
+// Headless runs never decode: a sound lasts what its headers say, which must
+// be what the decoder gives, to the sample, for every sound the game ships.
+TEST(SoundLength, HeadersGiveTheDecodedLengthOfEveryShippedSound) {
+  MixerSoundSystem mixer(MixerSoundSystem::Output::Virtual);  // opens the mixer on the dummy driver
+  ASSERT_TRUE(mixer.ready());
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  ASSERT_NE(Mix_QuerySpec(&freq, &format, &channels), 0);
+  const double frameBytes = channels * (SDL_AUDIO_BITSIZE(format) / 8);
+  int checked = 0;
+  for (const auto& entry : fs::directory_iterator(fs::path(OVRILLA_SOURCE_DIR) / "assets/sounds")) {
+    if (entry.path().extension() != ".ogg") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto fromHeaders = rt::soundLengthMs(bytes);
+    ASSERT_TRUE(fromHeaders.has_value());
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
+    ASSERT_NE(chunk, nullptr) << Mix_GetError();
+    EXPECT_NEAR(*fromHeaders, 1000.0 * chunk->alen / (freq * frameBytes), 1000.0 / freq);
+    Mix_FreeChunk(chunk);
+    ++checked;
+  }
+  EXPECT_GT(checked, 0) << "no shipped sounds found";
+}
+
+TEST(SoundLength, BrokenOrForeignFilesHaveNoLength) {
+  auto bytes = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
+  std::string wave = wav(250);
+  std::string cutWave = wave.substr(0, wave.size() / 2);
+  std::string floatWave = wave;
+  floatWave[20] = 3;  // IEEE float samples, not PCM
+  std::ifstream in(fs::path(OVRILLA_SOURCE_DIR) / "assets/sounds/btn.ogg", std::ios::binary);
+  std::string ogg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(ogg.size(), 200u);
+  std::string onlyHeaders = ogg.substr(0, 60);
+  std::string notVorbis = ogg;
+  notVorbis[29] = 'X';  // the identification header's "vorbis"
+  const std::pair<const char*, std::string> broken[] = {
+      {"empty", ""},
+      {"a bare capture pattern", "OggS but nothing more"},
+      {"the first page alone, cut", onlyHeaders},
+      {"another codec", notVorbis},
+      {"a WAV whose data runs past its end", cutWave},
+      {"a WAV of float samples", floatWave},
+      {"RIFF without WAVE", "RIFF\x04\0\0\0AVI "},
+  };
+  for (const auto& [what, content] : broken) EXPECT_FALSE(rt::soundLengthMs(bytes(content)).has_value()) << what;
+  EXPECT_NEAR(*rt::soundLengthMs(bytes(wave)), 250, 0.05);
 }
 
 TEST(SoundAssetPath, AddsTheOggExtensionOnlyWhenMissing) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -118,6 +119,16 @@ TEST_F(StorageTest, OnlyFlushedRecordsReachTheDisk) {
   EXPECT_TRUE(store.get("never").empty());
 }
 
+// Replaces the database with a readable one whose records table has other columns.
+void foreignTable(const std::string& path, const std::string& columns) {
+  fs::remove(path);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  const std::string sql = "CREATE TABLE records (" + columns + "); CREATE TABLE other (v); INSERT INTO other VALUES (1);";
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
+
 TEST_F(StorageTest, DamagedDatabaseIsMovedAsideAndReplaced) {
   struct Case {
     const char* name;
@@ -132,6 +143,8 @@ TEST_F(StorageTest, DamagedDatabaseIsMovedAsideAndReplaced) {
          f.seekp(4096 + 8);  // inside the first table page, past the file header
          f << std::string(3000, '\xA5');
        }},
+      {"another program's records table", [](const std::string& path) { foreignTable(path, "id INTEGER, x TEXT"); }},
+      {"records without a key", [](const std::string& path) { foreignTable(path, "name TEXT, data BLOB"); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

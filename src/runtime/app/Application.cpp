@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstring>
 #include <functional>
 
@@ -18,6 +19,10 @@ namespace {
 // Longest real wait for the network in one headless tick.
 constexpr double kSettleMs = 3000;
 Application* g_app = nullptr;
+
+double msSince(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
 
 std::string keyName(const SDL_Keysym& k) {
   switch (k.sym) {
@@ -114,6 +119,7 @@ bool Application::init() {
     painter_ = std::make_unique<SdlPainter>(renderer_);
   }
   compositor_ = std::make_unique<Compositor>(*painter_);
+  if (!options_.frameLog.empty()) frameLog_.open(options_.frameLog);
   return true;
 }
 
@@ -178,6 +184,9 @@ void Application::advanceTimelines() {
 }
 
 void Application::tick() {
+  const auto start = std::chrono::steady_clock::now();
+  times_ = FrameTimes{};
+  times_.clockMs = loop_->nowMs();
   ++frames_;
   // Headless, the network answers within the tick: virtual time does not
   // run ahead of requests that a real second would have answered.
@@ -187,7 +196,13 @@ void Application::tick() {
   advanceTimelines();
   Tweener::instance().update(loop_->nowMs());
   stage_->broadcast(events::EXIT_FRAME);
+  times_.tickMs = msSince(start);
   if (!options_.headless || options_.renderEveryFrame) render();
+  if (frameLog_.isOpen()) {
+    times_.frame = frames_;
+    times_.workMs = msSince(start);
+    frameLog_.record(times_);
+  }
   if (auto* vc = loop_->virtualClock()) vc->advance(frameMs());
 }
 
@@ -203,8 +218,17 @@ void Application::render() {
     if (frameTexture_) SDL_DestroyTexture(frameTexture_);
     frameTexture_ = nullptr;
   }
+  auto t0 = std::chrono::steady_clock::now();
   compositor_->drawFrame(*stage_, view, background);
+  times_.drawMs += msSince(t0);
+  t0 = std::chrono::steady_clock::now();
+  present();
+  times_.presentMs += msSince(t0);
+}
+
+void Application::present() {
   if (!renderer_) return;
+  int ow = frame_.width, oh = frame_.height;
   if (softwareFrame_) {
     if (!frameTexture_) {
       frameTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, ow, oh);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "runtime/app/FrameLog.h"
 #include "runtime/core/Loop.h"
 #include "runtime/display/Stage.h"
 #include "runtime/render/Compositor.h"
@@ -22,6 +23,7 @@ struct AppOptions {
   int windowWidth = 0;  // 0: fit the stage into the desktop
   int windowHeight = 0;
   bool renderEveryFrame = false;  // headless: draw each frame, not only for screenshots
+  std::string frameLog;           // a file for the time each frame took (FrameLog.h)
 };
 
 class Application {
@@ -63,6 +65,7 @@ class Application {
  private:
   void handleEvent(const SDL_Event& e);
   void render();
+  void present();
   void advanceTimelines();
   void updateCursor();
 
@@ -83,6 +86,8 @@ class Application {
   bool handShown_ = false;
   uint64_t frames_ = 0;
   bool fullscreen_ = false;
+  FrameLog frameLog_;
+  FrameTimes times_;  // of the frame being made
 };
 
 }  // namespace rt

@@ -8,7 +8,8 @@ namespace rt {
 const char* launchUsage() {
   return "usage: ovrilla [--headless] [--script FILE] [--screenshots DIR] [--data-dir DIR]\n"
          "               [--log FILE] [--sound-log FILE] [--request-log FILE]\n"
-         "               [--art FILE] [--root SYMBOL] [--frames N] [--window WxH]\n";
+         "               [--frame-log FILE] [--art FILE] [--root SYMBOL] [--frames N]\n"
+         "               [--window WxH]\n";
 }
 
 namespace {
@@ -25,6 +26,7 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
       {"--data-dir", &LaunchOptions::dataDir},      {"--log", &LaunchOptions::logFile},
       {"--sound-log", &LaunchOptions::soundLog},    {"--request-log", &LaunchOptions::requestLog},
       {"--art", &LaunchOptions::art},               {"--root", &LaunchOptions::root},
+      {"--frame-log", &LaunchOptions::frameLog},
   };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];

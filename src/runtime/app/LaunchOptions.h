@@ -3,11 +3,13 @@
 //
 //   ovrilla [--headless] [--script FILE] [--screenshots DIR] [--data-dir DIR]
 //           [--log FILE] [--sound-log FILE] [--request-log FILE]
-//           [--art FILE] [--root SYMBOL] [--frames N] [--window WxH]
+//           [--frame-log FILE] [--art FILE] [--root SYMBOL] [--frames N]
+//           [--window WxH]
 //
 // --script implies --headless. --data-dir replaces the private, documents and
 // home folders (tests never touch the real ones). --frames stops a headless
-// run without a script after N frames.
+// run without a script after N frames. --frame-log writes a line per frame of
+// the time it took (FrameLog.h).
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@ struct LaunchOptions {
   std::string logFile;
   std::string soundLog;
   std::string requestLog;
+  std::string frameLog;
   std::string art;   // symbol library to load; empty: the game's own
   std::string root;  // root symbol; empty: the game's own
   int frames = -1;

@@ -18,6 +18,7 @@
 #include "runtime/platform/OpenUrl.h"
 #include "runtime/sound/SoundLog.h"
 #include "runtime/sound/SoundSystem.h"
+#include "runtime/files/Files.h"
 #include "runtime/storage/LocalStore.h"
 #include "runtime/text/FontSetup.h"
 #include "runtime/text/TextField.h"
@@ -34,6 +35,9 @@ std::string fromSource(const std::string& path) {
 // Sound, storage, web and the text engine, before any game code runs.
 void startServices(const LaunchOptions& o) {
   if (!o.dataDir.empty()) platform::setDataDir(o.dataDir);
+  // A write killed half-way leaves its temporary file; the real file is whole.
+  files::removeLeftoverTemps(files::privateFolder());
+  files::removeLeftoverTemps(files::documentsFolder(), 0);
   text::FontSetup::init();
   TextField::urlOpener() = [](const std::string& url) { platform::openUrl(url); };
   if (!o.soundLog.empty()) sound().soundLog().setFile(o.soundLog);
@@ -79,6 +83,7 @@ int launch(int argc, char** argv, const GameSetup& game) {
   appOptions.headless = opts->headless;
   appOptions.windowWidth = opts->windowWidth;
   appOptions.windowHeight = opts->windowHeight;
+  appOptions.frameLog = opts->frameLog;
   Application app(appOptions);
   if (!app.init()) return kExitNoScreen;
   startServices(*opts);

@@ -39,6 +39,10 @@ std::string childName(const Placement& p) { return p.name.empty() ? "the unnamed
 
 }  // namespace
 
+ClipReader::ClipReader(Symbol& sym, int first, int last) : sym_(sym), first_(first), last_(last) {
+  for (const Placement& p : sym_.children) nextDepth_ = std::max(nextDepth_, p.depth + 1);
+}
+
 bool ClipReader::handles(std::string_view d) { return d == "label" || d == "child" || d == "key" || d == "action"; }
 
 void ClipReader::line(ArtLine& line) {
@@ -126,12 +130,15 @@ void ClipReader::child(ArtLine& line) {
     p.depth = nextDepth_;
   }
   nextDepth_ = std::max(nextDepth_, p.depth + 1);
-  p.firstFrame = 1;
-  p.lastFrame = sym_.frameCount;
+  p.firstFrame = first_;
+  p.lastFrame = last_;
   if (auto v = line.attr("frames")) {
     auto [a, b] = line.toRange(*v, "frames");
     if (b > sym_.frameCount)
       line.fail("child frames " + *v + " go past " + sym_.name + "'s " + std::to_string(sym_.frameCount) + " frames");
+    if (a < first_ || b > last_)
+      line.fail("child frames " + *v + " are outside the extended frames " + std::to_string(first_) + "-" +
+                std::to_string(last_) + " of " + sym_.name);
     p.firstFrame = a;
     p.lastFrame = b;
   }

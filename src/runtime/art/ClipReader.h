@@ -15,7 +15,11 @@ namespace rt::art {
 class ClipReader {
  public:
   // `sym` must outlive the reader; its name, kind, frame count and pos are set.
-  explicit ClipReader(Symbol& sym) : sym_(sym) {}
+  explicit ClipReader(Symbol& sym) : sym_(sym), first_(1), last_(sym.frameCount) {}
+  // Adds to a clip read before (an `extend` block): children go in front of
+  // the clip's own and live on frames first..last unless they say otherwise,
+  // never outside them.
+  ClipReader(Symbol& sym, int first, int last);
 
   static bool handles(std::string_view directive);
   void line(ArtLine& line);
@@ -32,6 +36,7 @@ class ClipReader {
   int resolveFrame(const SourcePos& pos, const std::string& frameOrLabel, std::string_view what) const;
 
   Symbol& sym_;
+  int first_, last_;  // the frames a child may live on
   bool childKeyed_ = false;  // the last child has had a key line
   int nextDepth_ = 1;
   struct PendingAction {

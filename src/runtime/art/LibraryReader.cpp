@@ -1,5 +1,6 @@
 #include "runtime/art/LibraryReader.h"
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -30,6 +31,7 @@ class Reader {
   }
 
   Library finish() {
+    applyExtensions();
     checkLibrary(lib_);
     return std::move(lib_);
   }
@@ -42,14 +44,20 @@ class Reader {
                 quote(first.isAttr ? first.key + "=" + first.value : first.value));
     const std::string d = first.value;
     if (ClipReader::handles(d)) {
+      if (extension_) {
+        extension_->lines.push_back(line);
+        return;
+      }
       if (!clip_) line.fail(d + " outside a clip (start one with: symbol NAME clip frames=N)");
       clip_->line(line);
       return;
     }
-    const bool closing = clip_ != nullptr;
+    const bool closing = clip_ != nullptr || extension_ != nullptr;
     closeClip();
     if (d == "symbol")
       openClip(line);
+    else if (d == "extend")
+      openExtension(line);
     else if (d == "shape" || d == "bitmap")
       leafFile(line, d == "shape" ? SymbolKind::Shape : SymbolKind::Bitmap);
     else if (d == "text")
@@ -62,7 +70,41 @@ class Reader {
       if (!closing) line.fail("end without a clip to close");
     } else {
       line.fail("unknown line " + quote(d) +
-                " (expected symbol, shape, text, bitmap, include, label, child, key, action or end)");
+                " (expected symbol, extend, shape, text, bitmap, include, label, child, key, action or end)");
+    }
+  }
+
+  // extend NAME [LABEL]: more lines for a clip defined in any file. They are
+  // read once every file is in, as if written at the end of the clip.
+  void openExtension(ArtLine& line) {
+    line.expectAttrs({});
+    auto w = line.words();
+    if (w.size() < 2 || w.size() > 3) line.fail("write an extension as: extend SYMBOL [LABEL]");
+    if (!isIdentifier(w[1])) line.fail("bad symbol name " + quote(w[1]));
+    if (w.size() == 3 && !isIdentifier(w[2])) line.fail("bad label name " + quote(w[2]));
+    extensions_.push_back({line, {}});
+    extension_ = &extensions_.back();
+  }
+
+  void applyExtensions() {
+    for (auto& ext : extensions_) {
+      const auto w = ext.head.words();
+      auto it = lib_.symbols.find(w[1]);
+      if (it == lib_.symbols.end()) ext.head.fail("extend names unknown symbol " + w[1]);
+      Symbol& s = it->second;
+      if (s.kind != SymbolKind::Clip) ext.head.fail("extend names " + w[1] + ", which is not a clip");
+      int first = 1, last = s.frameCount;
+      if (w.size() == 3) {
+        auto at = s.labels.find(w[2]);
+        if (at == s.labels.end()) ext.head.fail("extend: " + w[1] + " has no label " + w[2]);
+        first = at->second;
+        // The label's frames run up to the next label.
+        for (const auto& [other, f] : s.labels)
+          if (f > first && f - 1 < last) last = f - 1;
+      }
+      ClipReader r(s, first, last);
+      for (auto& l : ext.lines) r.line(l);
+      r.finish();
     }
   }
 
@@ -96,6 +138,7 @@ class Reader {
   }
 
   void closeClip() {
+    extension_ = nullptr;
     if (!clip_) return;
     auto c = std::move(clip_);
     c->finish();
@@ -194,6 +237,12 @@ class Reader {
   const FileReader& read_;
   Library lib_;
   std::unique_ptr<ClipReader> clip_;
+  struct Extension {
+    ArtLine head;
+    std::vector<ArtLine> lines;
+  };
+  std::deque<Extension> extensions_;  // a deque: the open one stays where it is
+  Extension* extension_ = nullptr;
   std::set<std::string> read_files_;
   std::map<std::string, std::optional<std::string>> leafFiles_;
 };

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
+
+#include <sys/stat.h>
 
 #include "runtime/autopilot/ConditionReader.h"
 #include "runtime/autopilot/ParseCursor.h"
@@ -15,6 +17,11 @@ namespace {
 
 constexpr long long kMaxMoves = 10000;
 constexpr long long kMaxShakes = 1000;
+// A script plays minutes of game, never days: a longer wait is a typing
+// slip that would hang the run.
+constexpr double kMaxDurationMs = 60.0 * 60.0 * 1000.0;
+// Scripts are small text files; anything larger is not a script.
+constexpr std::uintmax_t kMaxScriptBytes = std::uintmax_t(1) << 20;
 
 Target readTarget(ParseCursor& c) {
   const Token* t = c.peek();
@@ -58,18 +65,27 @@ Duration readDuration(ParseCursor& c) {
   auto v = t.quoted ? std::nullopt : parseNumber(num);
   if (!v) throw ParseError("bad number " + quoted(t.text) + " for the duration");
   if (*v < 0) throw ParseError("negative duration " + t.text);
+  std::string written = t.text;
   if (unit.empty()) {
     if (c.atEnd()) throw ParseError("missing unit after " + t.text + " (ms, s or frames)");
     unit = c.take("unit").text;
+    written += " " + unit;
   }
-  if (unit == "ms") return {*v, false};
-  if (unit == "s") return {*v * 1000, false};
-  if (unit == "frames" || unit == "frame") {
-    if (*v != static_cast<double>(static_cast<long long>(*v)))
-      throw ParseError("frames must be a whole number, found " + num);
-    return {*v, true};
+  const std::string tooLong = "duration " + written + " is over an hour";
+  Duration d;
+  if (unit == "ms") {
+    d = {*v, false};
+  } else if (unit == "s") {
+    d = {*v * 1000, false};
+  } else if (unit == "frames" || unit == "frame") {
+    if (*v > kMaxDurationMs / kFrameMs || *v != static_cast<double>(static_cast<long long>(*v)))
+      throw ParseError(*v > kMaxDurationMs / kFrameMs ? tooLong : "frames must be a whole number, found " + num);
+    d = {*v, true};
+  } else {
+    throw ParseError("unknown unit " + quoted(unit) + " (use ms, s or frames)");
   }
-  throw ParseError("unknown unit " + quoted(unit) + " (use ms, s or frames)");
+  if (!d.frames && d.amount > kMaxDurationMs) throw ParseError(tooLong);
+  return d;
 }
 
 Action readGesture(ParseCursor& c, bool stroke) {
@@ -272,16 +288,27 @@ Script readScript(std::string_view source, const std::string& file) {
 }
 
 Script readScriptFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  auto refused = [&](const std::string& why) {
     Script s;
     s.file = path;
-    s.errors.push_back({0, "cannot read the script file"});
+    s.errors.push_back({0, why});
     return s;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return readScript(text.str(), path);
+  };
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return refused("cannot read the script file");
+  // A folder or a device (/dev/zero) reads as nothing or as endless bytes.
+  if (!S_ISREG(info.st_mode)) return refused("not a script file (a folder or a device)");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return refused("cannot read the script file");
+  std::string text(kMaxScriptBytes + 1, '\0');
+  in.read(text.data(), std::streamsize(text.size()));
+  text.resize(size_t(in.gcount()));
+  if (text.size() > kMaxScriptBytes)
+    return refused("larger than " + std::to_string(kMaxScriptBytes >> 10) + " KiB; not a script");
+  Script s = readScript(text, path);
+  // A script that runs nothing would pass without checking anything.
+  if (s.ok() && s.commands.empty()) return refused("no commands: an empty script checks nothing");
+  return s;
 }
 
 }  // namespace rt::autopilot

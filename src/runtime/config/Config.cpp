@@ -74,11 +74,12 @@ Config load() {
 }  // namespace
 
 bool Config::acceptableBase(const std::string& url) {
-  std::string scheme = net::schemeOf(url);
-  std::string host = net::hostOf(url);
-  if (host.empty()) return false;
-  if (scheme == "https") return true;
-  return scheme == "http" && net::isLoopbackHost(host);
+  // Paths and queries are appended to a base, so it may carry neither a query,
+  // a fragment nor credentials of its own.
+  auto parsed = net::parseUrl(url);
+  if (!parsed || !parsed->query.empty() || !parsed->fragment.empty() || parsed->credentials) return false;
+  if (url.find_first_of("?#") != std::string::npos) return false;
+  return net::refusalFor(url, false).empty();
 }
 
 void Config::settle() {
@@ -93,7 +94,7 @@ void Config::settle() {
     std::string& v = this->*b.field;
     if (!acceptableBase(v)) {
       rt::log(std::string(kLog) + " " + b.name + " '" + v +
-              "' is not an HTTPS address (plain HTTP only on this machine); using the built-in value");
+              "' is not an HTTPS address without a query (plain HTTP only on this machine); using the built-in value");
       v = d.*b.field;
     }
     // The consent paths start with "/"; the promotion routes follow a "/".

@@ -94,6 +94,38 @@ Value Value::parseLiteral(const std::string& t) {
 
 namespace rt {
 
+std::optional<Value> PropertyBindings::get(const std::string& name) const {
+  auto it = props_.find(name);
+  if (it == props_.end()) return std::nullopt;
+  return it->second.get();
+}
+
+bool PropertyBindings::set(const std::string& name, const Value& v) const {
+  auto it = props_.find(name);
+  if (it == props_.end() || !it->second.set) return false;
+  it->second.set(v);
+  return true;
+}
+
+void PropertyBindings::assign(int& f, const Value& v) { f = int(v.toInt()); }
+void PropertyBindings::assign(int64_t& f, const Value& v) { f = v.toInt(); }
+void PropertyBindings::assign(bool& f, const Value& v) { f = v.toBool(); }
+void PropertyBindings::assign(double& f, const Value& v) { f = v.toReal(); }
+void PropertyBindings::assign(std::string& f, const Value& v) { f = v.toText(); }
+void PropertyBindings::assign(Value& f, const Value& v) { f = v; }
+
+Value Object::getProperty(const std::string& name) const {
+  if (!bindings_) return {};
+  return bindings_->get(name).value_or(Value());
+}
+
+bool Object::setProperty(const std::string& name, const Value& v) { return bindings_ && bindings_->set(name, v); }
+
+PropertyBindings& Object::bindings() {
+  if (!bindings_) bindings_ = std::make_unique<PropertyBindings>();
+  return *bindings_;
+}
+
 void Object::defineMethod(const std::string& name, Method m) {
   if (!methods_) methods_ = std::make_unique<std::map<std::string, Method>>();
   (*methods_)[name] = std::move(m);

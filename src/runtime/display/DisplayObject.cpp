@@ -159,7 +159,7 @@ Value DisplayObject::getProperty(const std::string& n) const {
   if (n == "className") return className;
   if (n == "mouseEnabled") return mouseEnabled;
   if (n == "onStage") return stage() != nullptr;
-  return {};
+  return Object::getProperty(n);
 }
 
 bool DisplayObject::setProperty(const std::string& n, const Value& v) {
@@ -174,7 +174,7 @@ bool DisplayObject::setProperty(const std::string& n, const Value& v) {
   else if (n == "height") setHeight(v.toReal());
   else if (n == "name") name = v.toText();
   else if (n == "mouseEnabled") mouseEnabled = v.toBool();
-  else return false;
+  else return Object::setProperty(n, v);
   return true;
 }
 

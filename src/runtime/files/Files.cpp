@@ -1,5 +1,6 @@
 #include "runtime/files/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "runtime/core/Log.h"
 #include "runtime/files/TextRecord.h"
@@ -134,6 +136,49 @@ bool writeFileAtomic(const std::string& path, const Bytes& bytes) {
   }
   syncFolder(folder);
   return true;
+}
+
+namespace {
+
+// "NAME.tmp-PID-N" with PID another process's: ours may be writing now.
+bool isLeftoverTemp(const std::string& name) {
+  auto at = name.rfind(".tmp-");
+  if (at == std::string::npos || at == 0) return false;
+  std::string_view rest(name);
+  rest.remove_prefix(at + 5);
+  auto dash = rest.find('-');
+  auto digits = [](std::string_view d) {
+    return !d.empty() && d.size() <= 20 && d.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (dash == std::string_view::npos || !digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1))) return false;
+  return rest.substr(0, dash) != std::to_string(::getpid());
+}
+
+}  // namespace
+
+int removeLeftoverTemps(const std::string& folder, int depth) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return 0;
+  int removed = 0;
+  std::vector<std::string> subfolders;
+  while (dirent* e = ::readdir(dir)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    const std::string path = join(folder, name);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) continue;  // symlinks are never followed
+    if (S_ISDIR(st.st_mode)) {
+      if (depth > 0) subfolders.push_back(path);
+    } else if (S_ISREG(st.st_mode) && isLeftoverTemp(name)) {
+      if (::unlink(path.c_str()) == 0) {
+        ++removed;
+        log("[Files] removed " + path + ", left by an interrupted write");
+      }
+    }
+  }
+  ::closedir(dir);
+  for (const auto& sub : subfolders) removed += removeLeftoverTemps(sub, depth - 1);
+  return removed;
 }
 
 bool writeFileAtomic(const std::string& path, std::string_view bytes) {

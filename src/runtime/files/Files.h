@@ -33,6 +33,11 @@ std::optional<Bytes> readFile(const std::string& path);
 bool writeFileAtomic(const std::string& path, const Bytes& bytes);
 bool writeFileAtomic(const std::string& path, std::string_view bytes);
 
+// Removes what killed writes left behind: files named like this module's
+// temporary files ("NAME.tmp-PID-N") of other processes, in the folder and,
+// to `depth` levels, its subfolders. Returns how many were removed.
+int removeLeftoverTemps(const std::string& folder, int depth = 3);
+
 // A text record file: a missing file reads as the empty text, one that cannot
 // be read or is not a whole record as none.
 std::optional<std::string> readTextRecord(const std::string& path);

@@ -1,5 +1,9 @@
 #include "runtime/net/Url.h"
 
+#include <curl/curl.h>
+
+#include <memory>
+
 #include <algorithm>
 #include <cctype>
 
@@ -110,15 +114,89 @@ std::string hostOf(std::string_view url) {
   return host;
 }
 
-bool isLoopbackHost(std::string_view host) { return host == "127.0.0.1" || host == "localhost" || host == "[::1]"; }
+bool isLoopbackHost(std::string_view host) {
+  if (host == "localhost" || host == "[::1]") return true;
+  // 127.0.0.0/8 written as a dotted quad, nothing after it.
+  if (host.substr(0, 4) != "127.") return false;
+  int parts = 2, digits = 0;  // "127" and the part being read
+  for (char c : host.substr(4)) {
+    if (c == '.') {
+      if (digits == 0) return false;
+      ++parts;
+      digits = 0;
+    } else if (c >= '0' && c <= '9' && digits < 3) {
+      ++digits;
+    } else {
+      return false;
+    }
+  }
+  return parts == 4 && digits > 0;
+}
+
+std::optional<ParsedUrl> parseUrl(std::string_view url) {
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> handle(curl_url(), curl_url_cleanup);
+  if (!handle || url.find('\0') != std::string_view::npos) return std::nullopt;
+  if (curl_url_set(handle.get(), CURLUPART_URL, std::string(url).c_str(), 0) != CURLUE_OK) return std::nullopt;
+  auto part = [&](CURLUPart which) -> std::optional<std::string> {
+    char* value = nullptr;
+    if (curl_url_get(handle.get(), which, &value, 0) != CURLUE_OK || !value) return std::nullopt;
+    std::string out(value);
+    curl_free(value);
+    return out;
+  };
+  ParsedUrl p;
+  p.scheme = part(CURLUPART_SCHEME).value_or("");
+  p.host = part(CURLUPART_HOST).value_or("");
+  p.query = part(CURLUPART_QUERY).value_or("");
+  p.fragment = part(CURLUPART_FRAGMENT).value_or("");
+  p.credentials = part(CURLUPART_USER).has_value() || part(CURLUPART_PASSWORD).has_value();
+  if (p.scheme.empty() || p.host.empty()) return std::nullopt;
+  for (std::string* s : {&p.scheme, &p.host})
+    std::transform(s->begin(), s->end(), s->begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return p;
+}
+
+std::string refusalFor(std::string_view url, bool thisMachineOnly) {
+  auto p = parseUrl(url);
+  if (!p || (p->scheme != "http" && p->scheme != "https")) return "not a web address";
+  const bool here = isLoopbackHost(p->host);
+  if (thisMachineOnly && !here) return "headless runs reach only this machine";
+  if (p->scheme == "http" && !here) return "plain HTTP only to this machine";
+  return {};
+}
+
+std::string redirectRefusal(std::string_view from, std::string_view to, bool thisMachineOnly) {
+  std::string why = refusalFor(to, thisMachineOnly);
+  if (!why.empty()) return "redirect to " + forLog(to) + " refused: " + why;
+  auto a = parseUrl(from), b = parseUrl(to);
+  if (a && b && a->scheme == "https" && b->scheme == "http")
+    return "redirect to " + forLog(to) + " refused: a secure request never moves to plain HTTP";
+  return {};
+}
 
 bool looksSecret(std::string_view name) {
   std::string n(name);
   std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   for (const char* word : {"secret", "password", "passwd", "token", "apikey", "api_key", "private"})
     if (n.find(word) != std::string::npos) return true;
-  return n == "key" || n == "pass" || n == "pwd" ||
-         (n.size() > 3 && n.compare(n.size() - 3, 3, "key") == 0 && !std::isalpha((unsigned char)n[n.size() - 4]));
+  // Short words count only as whole words of the name: "gameKey", "app-key",
+  // "session_id" and "sig" are secret, "monkey" and "keyboard" are not.
+  std::string word;
+  auto isSecretWord = [](const std::string& w) {
+    for (const char* s : {"key", "pass", "pwd", "auth", "sig", "signature", "session"})
+      if (w == s) return true;
+    return false;
+  };
+  for (size_t i = 0; i <= name.size(); ++i) {
+    const unsigned char c = i < name.size() ? static_cast<unsigned char>(name[i]) : 0;
+    const bool camel = std::isupper(c) && i > 0 && std::islower(static_cast<unsigned char>(name[i - 1]));
+    if (!std::isalnum(c) || camel) {
+      if (isSecretWord(word)) return true;
+      word.clear();
+    }
+    if (std::isalnum(c)) word += char(std::tolower(c));
+  }
+  return false;
 }
 
 std::string forLog(std::string_view url) {

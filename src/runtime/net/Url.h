@@ -4,6 +4,7 @@
 // game title or identifier can never change the shape of a request.
 //
 //   rt::net::withQuery(base + "/consent.php", {{"application_id", id}, {"os", "AND"}})
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,8 +32,25 @@ std::string schemeOf(std::string_view url);
 // The host of an address, lower case, without user, port or (for IPv6) with
 // its brackets: "[::1]"; empty when the address has none.
 std::string hostOf(std::string_view url);
-// True for 127.0.0.1, localhost and [::1].
+// True for this machine: localhost, 127.0.0.0/8 and [::1].
 bool isLoopbackHost(std::string_view host);
+
+// An address as libcurl's URL parser reads it: scheme and host in lower case
+// (an IPv6 host in brackets), the query and fragment without their marks.
+struct ParsedUrl {
+  std::string scheme, host, query, fragment;
+  bool credentials = false;
+};
+// None when libcurl cannot read it as an absolute address.
+std::optional<ParsedUrl> parseUrl(std::string_view url);
+
+// The one rule for every request the game makes: HTTPS anywhere, plain HTTP
+// only to this machine; `thisMachineOnly` (headless runs) allows nothing but
+// this machine. Empty when the address may be fetched, else why not.
+std::string refusalFor(std::string_view url, bool thisMachineOnly);
+// The rule for a redirect: the target must pass refusalFor, and a secure
+// request never moves to plain HTTP, not even on this machine.
+std::string redirectRefusal(std::string_view from, std::string_view to, bool thisMachineOnly);
 
 // The address with any user name and password removed.
 std::string withoutCredentials(std::string_view url);

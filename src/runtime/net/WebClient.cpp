@@ -19,12 +19,15 @@ namespace rt::net {
 struct WebClient::Transfer {
   RequestId id = 0;
   CURL* easy = nullptr;
-  std::string method, url;
+  std::string method;
+  std::string address;  // where this leg goes (after redirects)
+  std::string url;      // the first address as logs show it
+  Fields fields;
+  RequestOptions options;
+  int redirects = 0;
   std::string body, contentType;
-  size_t maxBytes = 0;
   bool tooLarge = false;
   bool offMachine = false;  // a headless run tried to connect elsewhere
-  bool httpErrorsFail = true;
   char error[CURL_ERROR_SIZE] = {};
   OnAnswer onAnswer;
   OnFailure onFailure;
@@ -35,13 +38,24 @@ namespace {
 size_t onData(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<WebClient::Transfer*>(user);
   size_t n = size * count;
-  if (t->body.size() + n > t->maxBytes) {
+  if (t->body.size() + n > t->options.maxAnswerBytes) {
     t->tooLarge = true;
     return 0;  // makes curl stop with a write error
   }
   t->body.append(data, n);
   return n;
 }
+
+int onProgress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {
+  auto* t = static_cast<WebClient::Transfer*>(user);
+  if (received > curl_off_t(t->options.maxAnswerBytes)) {
+    t->tooLarge = true;
+    return 1;  // aborts the transfer
+  }
+  return 0;
+}
+
+bool isRedirect(long status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
 
 // Headless runs open sockets only to this machine, also after redirects.
 curl_socket_t openLoopbackOnly(void* user, curlsocktype, curl_sockaddr* address) {
@@ -109,23 +123,18 @@ RequestId WebClient::start(const std::string& method, const std::string& url, co
   auto t = std::make_unique<Transfer>();
   t->id = nextId_++;
   t->method = method;
+  t->address = url;
   t->url = forLog(url);
-  t->maxBytes = options.maxAnswerBytes;
-  t->httpErrorsFail = options.httpErrorsFail;
+  t->fields = fields;
+  t->options = options;
   t->onAnswer = std::move(onAnswer);
   t->onFailure = std::move(onFailure);
   RequestId id = t->id;
   // Headless runs are tests: they reach the stand-in servers on this machine
   // and never the real ones, whatever the configuration says.
-  std::string refusal;
-  std::string scheme = schemeOf(url);
-  if (scheme != "http" && scheme != "https")
-    refusal = "not a web address";
-  else if (Loop::current().headless() && !isLoopbackHost(hostOf(url)))
-    refusal = "headless runs reach only this machine";
-  CURL* easy = refusal.empty() ? curl_easy_init() : nullptr;
-  if (!easy || !multi_) {
-    if (refusal.empty()) refusal = "cannot start the request";
+  std::string refusal = refusalFor(url, Loop::current().headless());
+  if (refusal.empty() && (!multi_ || !configure(*t))) refusal = "cannot start the request";
+  if (!refusal.empty()) {
     // Report on the loop, never from inside get()/post().
     auto fail = t->onFailure;
     refused_.insert(id);
@@ -134,37 +143,50 @@ RequestId WebClient::start(const std::string& method, const std::string& url, co
       rt::log(what + " failed: " + refusal);
       if (fail) guard("web request failure", [&] { fail(Failure{refusal}); });
     });
-    if (easy) curl_easy_cleanup(easy);
     return id;
   }
-  t->easy = easy;
-  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  // A secure request never follows a redirect down to plain HTTP.
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, scheme == "https" ? "https" : "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, long(options.maxRedirects));
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs);
-  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.maxAnswerBytes));
-  curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, "Ovrilla/1.0");
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onData);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->error);
-  curl_easy_setopt(easy, CURLOPT_PRIVATE, t.get());
-  if (Loop::current().headless()) {
-    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, openLoopbackOnly);
-    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, t.get());
-  }
-  if (method == "POST") curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, formEncode(fields).c_str());
-  curl_multi_add_handle(multiOf(multi_), easy);
+  curl_multi_add_handle(multiOf(multi_), t->easy);
   transfers_[id] = std::move(t);
   ensurePoller();
   return id;
+}
+
+bool WebClient::configure(Transfer& t) {
+  CURL* easy = curl_easy_init();
+  if (!easy) return false;
+  t.easy = easy;
+  t.body.clear();
+  t.tooLarge = t.offMachine = false;
+  t.error[0] = 0;
+  const RequestOptions& o = t.options;
+  curl_easy_setopt(easy, CURLOPT_URL, t.address.c_str());
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  // Redirects are followed by finish(), each target checked against the
+  // same rule as the first address.
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, o.connectTimeoutMs);
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, o.totalTimeoutMs);
+  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(o.maxAnswerBytes));
+  curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(easy, CURLOPT_USERAGENT, "Ovrilla/1.0");
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onData);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+  // The cap holds for the bytes on the wire too, so a compressed answer
+  // that decodes to little cannot keep the decoder busy for long.
+  curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+  curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
+  curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.error);
+  curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
+  if (Loop::current().headless()) {
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, openLoopbackOnly);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &t);
+  }
+  if (t.method == "POST") curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, formEncode(t.fields).c_str());
+  return true;
 }
 
 void WebClient::close(RequestId id) {
@@ -233,29 +255,51 @@ void WebClient::finish(RequestId id, int curlCode) {
   CURLcode code = CURLcode(curlCode);
   long status = 0;
   char* type = nullptr;
-  char* effective = nullptr;
+  char* location = nullptr;
   curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
   curl_easy_getinfo(t->easy, CURLINFO_CONTENT_TYPE, &type);
-  curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &effective);
+  curl_easy_getinfo(t->easy, CURLINFO_REDIRECT_URL, &location);
   Answer answer;
   answer.status = int(status);
   answer.contentType = type ? type : "";
-  answer.finalUrl = effective ? withoutCredentials(effective) : std::string();
+  answer.finalUrl = withoutCredentials(t->address);
+  const std::string redirect = location ? location : "";
   curl_multi_remove_handle(multiOf(multi_), t->easy);
   curl_easy_cleanup(t->easy);
   t->easy = nullptr;
 
   Failure failure;
   bool failed = true;
+  const bool redirected = code == CURLE_OK && isRedirect(status) && !redirect.empty();
   if (t->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
     failure.tooLarge = true;
-    failure.reason = "answer larger than " + std::to_string(t->maxBytes) + " bytes";
+    failure.reason = "answer larger than " + std::to_string(t->options.maxAnswerBytes) + " bytes";
   } else if (t->offMachine) {
     failure.reason = "headless runs reach only this machine";
   } else if (code != CURLE_OK) {
     failure.timedOut = code == CURLE_OPERATION_TIMEDOUT;
     failure.reason = t->error[0] ? t->error : curl_easy_strerror(code);
-  } else if (t->httpErrorsFail && status >= 400) {
+  } else if (redirected && t->redirects >= t->options.maxRedirects) {
+    failure.reason = "more than " + std::to_string(t->options.maxRedirects) + " redirects";
+  } else if (redirected) {
+    failure.reason = redirectRefusal(t->address, redirect, Loop::current().headless());
+    if (failure.reason.empty()) {
+      // The next leg: a 303, or a 301/302 after a form, asks again with GET.
+      ++t->redirects;
+      t->address = redirect;
+      if (status == 303 || (t->method == "POST" && status != 307 && status != 308)) {
+        t->method = "GET";
+        t->fields.clear();
+      }
+      if (configure(*t)) {
+        curl_multi_add_handle(multiOf(multi_), t->easy);
+        transfers_[id] = std::move(t);
+        ensurePoller();
+        return;
+      }
+      failure.reason = "cannot follow the redirect";
+    }
+  } else if (t->options.httpErrorsFail && status >= 400) {
     failure.status = int(status);
     failure.reason = "HTTP status " + std::to_string(status);
   } else {

@@ -2,8 +2,10 @@
 // Web requests on libcurl's multi interface, driven by a poller on the main
 // loop: no threads, and every answer or failure arrives as a callback on the
 // loop, in whatever order the requests finish. A closed request never calls
-// back. Certificates are always verified; only http and https are spoken. A
-// headless run (tests) reaches only this machine: other hosts fail at once.
+// back. Certificates are always verified. Every address, and every redirect
+// target, passes one rule (refusalFor): HTTPS anywhere, plain HTTP only to
+// this machine, never from HTTPS down to HTTP. A headless run (tests) reaches
+// only this machine: other hosts fail at once.
 //
 //   auto& web = rt::net::WebClient::instance();
 //   auto id = web.get(url, [](const Answer& a) { use(a.body); },
@@ -106,6 +108,8 @@ class WebClient {
   void ensurePoller();
   void dropPollerIfIdle();
   void finish(RequestId id, int curlCode);
+  // A new easy handle for the transfer's current address; false when curl has none.
+  bool configure(Transfer& t);
 
   void* multi_ = nullptr;  // CURLM*
   std::map<RequestId, std::unique_ptr<Transfer>> transfers_;

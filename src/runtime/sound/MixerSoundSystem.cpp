@@ -4,14 +4,21 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <future>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "runtime/assets/Assets.h"
 #include "runtime/core/Guard.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Loop.h"
+#include "runtime/sound/SoundLength.h"
 #include "runtime/sound/SoundLog.h"
 
 namespace rt {
@@ -30,8 +37,21 @@ class Channel;
 
 struct MixerSoundSystem::Core {
   struct Decoded {
-    Mix_Chunk* chunk = nullptr;  // null: the asset could not be decoded
+    // The samples, made on the decoder thread; null when the asset could not
+    // be decoded. Not valid when nothing is decoded (virtual output).
+    std::shared_future<Mix_Chunk*> samples;
     double lengthMs = 0;
+    bool ready() const {
+      return samples.valid() && samples.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }
+    // The samples if they are ready, else null.
+    Mix_Chunk* chunk() const { return ready() ? samples.get() : nullptr; }
+  };
+  // Decoding, off the loop's thread: one job per asset, in the order asked.
+  struct Job {
+    std::string asset;
+    std::vector<uint8_t> bytes;
+    std::promise<Mix_Chunk*> done;
   };
 
   Output output;
@@ -47,12 +67,22 @@ struct MixerSoundSystem::Core {
   SoundLog sounds;
   Loop* pollLoop = nullptr;
   int pollerId = 0;
+  std::thread decoder;
+  std::mutex jobsLock;
+  std::condition_variable jobsReady;
+  std::deque<Job> jobs;
+  bool stopDecoding = false;
 
   explicit Core(Output o) : output(o) {}
   ~Core();
 
   bool openMixer();
+  // Reads the asset's length and, on a device, has its samples decoded.
   const Decoded& decode(const std::string& asset);
+  Mix_Chunk* decodeNow(const std::string& asset, const std::vector<uint8_t>& bytes);
+  std::shared_future<Mix_Chunk*> decodeLater(const std::string& asset, std::vector<uint8_t> bytes);
+  void decodeJobs();
+  void stopDecoder();
   Mix_Chunk* tail(const std::string& asset, const Decoded& d, double startMs);
   int freeSlot();
   void poll();
@@ -90,14 +120,30 @@ class Channel final : public SoundChannel, public std::enable_shared_from_this<C
   const std::string& asset() const override { return asset_; }
 
   double totalMs() const { return segmentMs_ * loops_; }
+  double startMs() const { return startMs_; }
 
-  void begin(Mix_Chunk* chunk) {
+  // Starts the play. On a device whose samples are still being decoded the
+  // channel waits for them (waiting()), and startDecoded starts it.
+  void begin(Mix_Chunk* chunk, bool decoding) {
     auto core = core_.lock();
     beganAt_ = now();
     playing_ = true;
     logId_ = core->sounds.started(asset_, ch_, loops_, transform_.volume, beganAt_);
     bool device = core->open && core->output == MixerSoundSystem::Output::Device;
-    if (device && chunk && totalMs() > 0) {
+    if (device && decoding && totalMs() > 0) {
+      waiting_ = true;
+      return;
+    }
+    startDecoded(device ? chunk : nullptr);
+  }
+
+  bool waiting() const { return waiting_; }
+
+  void startDecoded(Mix_Chunk* chunk) {
+    if (waiting_) beganAt_ = now();  // it is heard from now on
+    waiting_ = false;
+    auto core = core_.lock();
+    if (core && core->open && core->output == MixerSoundSystem::Output::Device && chunk && totalMs() > 0) {
       applyTransform();
       if (Mix_PlayChannel(ch_, chunk, loops_ - 1) == ch_) {
         mixerPlaying_ = true;
@@ -149,6 +195,7 @@ class Channel final : public SoundChannel, public std::enable_shared_from_this<C
     endPosition_ = positionAt(t);
     playing_ = false;
     mixerPlaying_ = false;
+    waiting_ = false;
     if (hasTimer_ && Loop::exists()) Loop::current().clearTimer(timer_);
     hasTimer_ = false;
     if (auto core = core_.lock()) {
@@ -170,6 +217,7 @@ class Channel final : public SoundChannel, public std::enable_shared_from_this<C
   double endPosition_ = 0;
   bool playing_ = false;
   bool mixerPlaying_ = false;
+  bool waiting_ = false;
   bool hasTimer_ = false;
   Scheduler::Id timer_ = 0;
   uint64_t logId_ = 0;
@@ -180,11 +228,12 @@ class Channel final : public SoundChannel, public std::enable_shared_from_this<C
 
 MixerSoundSystem::Core::~Core() {
   if (pollerId && Loop::exists() && &Loop::current() == pollLoop) pollLoop->removePoller(pollerId);
+  stopDecoder();
   if (!open) return;
   Mix_HaltChannel(-1);
   for (auto& [key, chunk] : tails) Mix_FreeChunk(chunk);
   for (auto& [name, d] : decoded)
-    if (d.chunk) Mix_FreeChunk(d.chunk);
+    if (d.samples.valid() && d.samples.get()) Mix_FreeChunk(d.samples.get());
   Mix_CloseAudio();
   Mix_Quit();
   if (ownsAudioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -229,27 +278,80 @@ const MixerSoundSystem::Core::Decoded& MixerSoundSystem::Core::decode(const std:
   Decoded d;
   if (open) {
     if (auto bytes = assets::read(soundAssetPath(asset))) {
-      SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-      d.chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-      if (d.chunk)
-        d.lengthMs = 1000.0 * d.chunk->alen / (double(freq) * bytesPerFrame);
-      else
-        log("[Sound] cannot decode " + soundAssetPath(asset) + ": " + Mix_GetError());
+      const auto length = soundLengthMs(*bytes);
+      if (length) d.lengthMs = *length;
+      if (output == Output::Device) {
+        d.samples = decodeLater(asset, std::move(*bytes));
+        // A format whose length the headers do not tell: wait for the samples.
+        if (!length) d.lengthMs = d.samples.get() ? 1000.0 * d.samples.get()->alen / (double(freq) * bytesPerFrame) : 0;
+      } else if (!length) {
+        // Nothing is heard; the samples only tell the length.
+        if (Mix_Chunk* chunk = decodeNow(asset, *bytes)) {
+          d.lengthMs = 1000.0 * chunk->alen / (double(freq) * bytesPerFrame);
+          Mix_FreeChunk(chunk);
+        }
+      }
     }
   }
-  return decoded.emplace(asset, d).first->second;
+  return decoded.emplace(asset, std::move(d)).first->second;
+}
+
+Mix_Chunk* MixerSoundSystem::Core::decodeNow(const std::string& asset, const std::vector<uint8_t>& bytes) {
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+  if (!chunk) log("[Sound] cannot decode " + soundAssetPath(asset) + ": " + Mix_GetError());
+  return chunk;
+}
+
+std::shared_future<Mix_Chunk*> MixerSoundSystem::Core::decodeLater(const std::string& asset,
+                                                                   std::vector<uint8_t> bytes) {
+  Job job{asset, std::move(bytes), {}};
+  std::shared_future<Mix_Chunk*> result = job.done.get_future().share();
+  {
+    std::lock_guard<std::mutex> hold(jobsLock);
+    jobs.push_back(std::move(job));
+    if (!decoder.joinable()) decoder = std::thread([this] { decodeJobs(); });
+  }
+  jobsReady.notify_one();
+  return result;
+}
+
+void MixerSoundSystem::Core::decodeJobs() {
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock<std::mutex> hold(jobsLock);
+      jobsReady.wait(hold, [this] { return stopDecoding || !jobs.empty(); });
+      if (stopDecoding) return;
+      job = std::move(jobs.front());
+      jobs.pop_front();
+    }
+    job.done.set_value(decodeNow(job.asset, job.bytes));
+  }
+}
+
+void MixerSoundSystem::Core::stopDecoder() {
+  {
+    std::lock_guard<std::mutex> hold(jobsLock);
+    stopDecoding = true;
+  }
+  jobsReady.notify_one();
+  if (decoder.joinable()) decoder.join();
+  for (auto& job : jobs) job.done.set_value(nullptr);
+  jobs.clear();
 }
 
 Mix_Chunk* MixerSoundSystem::Core::tail(const std::string& asset, const Decoded& d, double startMs) {
-  if (!d.chunk || startMs <= 0) return d.chunk;
+  Mix_Chunk* whole = d.chunk();
+  if (!whole || startMs <= 0) return whole;
   auto frames = static_cast<uint64_t>(startMs * freq / 1000.0);
   uint64_t offset = frames * static_cast<uint64_t>(bytesPerFrame);
-  if (offset >= d.chunk->alen) return nullptr;
+  if (offset >= whole->alen) return nullptr;
   auto key = std::make_pair(asset, static_cast<uint32_t>(offset));
   auto it = tails.find(key);
   if (it != tails.end()) return it->second;
-  Mix_Chunk* c = Mix_QuickLoad_RAW(d.chunk->abuf + offset, static_cast<Uint32>(d.chunk->alen - offset));
-  if (c) c->volume = d.chunk->volume;
+  Mix_Chunk* c = Mix_QuickLoad_RAW(whole->abuf + offset, static_cast<Uint32>(whole->alen - offset));
+  if (c) c->volume = whole->volume;
   tails[key] = c;
   return c;
 }
@@ -267,8 +369,15 @@ int MixerSoundSystem::Core::freeSlot() {
 void MixerSoundSystem::Core::poll() {
   // Copy: completing a channel frees its slot and may start other sounds.
   auto active = slots;
-  for (auto& ch : active)
-    if (ch && ch->mixerPlaying() && !Mix_Playing(ch->channel())) ch->mixerDone();
+  for (auto& ch : active) {
+    if (!ch) continue;
+    if (ch->waiting()) {
+      const Decoded& d = decode(ch->asset());
+      if (d.ready()) ch->startDecoded(tail(ch->asset(), d, ch->startMs()));
+    } else if (ch->mixerPlaying() && !Mix_Playing(ch->channel())) {
+      ch->mixerDone();
+    }
+  }
 }
 
 MixerSoundSystem::MixerSoundSystem(Output output) : core_(std::make_shared<Core>(output)) {
@@ -302,17 +411,20 @@ SoundLog& MixerSoundSystem::soundLog() { return core_->sounds; }
 
 double MixerSoundSystem::lengthMs(const std::string& asset) { return core_->decode(asset).lengthMs; }
 
+void MixerSoundSystem::preload(const std::string& asset) { core_->decode(asset); }
+
 SoundChannelPtr MixerSoundSystem::play(const std::string& asset, double startMs, int loops,
                                        SoundTransform transform) {
   const auto& d = core_->decode(asset);
   loops = std::max(1, loops);
   startMs = std::max(0.0, startMs);
   double segment = std::max(0.0, d.lengthMs - startMs);
-  Mix_Chunk* chunk = core_->tail(asset, d, startMs);
+  const bool decoding = d.samples.valid() && !d.ready();
+  Mix_Chunk* chunk = decoding ? nullptr : core_->tail(asset, d, startMs);
   int ch = core_->freeSlot();
   auto channel = std::make_shared<Channel>(core_, asset, ch, startMs, segment, loops, transform);
   core_->slots[ch] = channel;
-  channel->begin(chunk);
+  channel->begin(chunk, decoding);
   return channel;
 }
 

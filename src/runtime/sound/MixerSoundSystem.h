@@ -1,10 +1,13 @@
 #pragma once
-// The sound system on SDL2_mixer. Sounds are decoded once from their asset
-// bytes and cached. With Output::Device they play on the audio device and a
-// channel ends when the mixer finishes it. With Output::Virtual (headless)
-// nothing is heard: the mixer runs on SDL's dummy driver only to decode, and
-// each channel ends after the sound's length in loop time, so runs on a
-// virtual clock stay deterministic. Channels are numbered like the mixer's;
+// The sound system on SDL2_mixer. A sound's length comes from its file's
+// headers. With Output::Device its samples are decoded once, on a thread of
+// their own, from the first time it is preloaded or played, so the loop
+// never waits for a decoder; a play that comes before its samples starts
+// when they are ready, and a channel ends when the mixer finishes it. With
+// Output::Virtual (headless) nothing is heard and nothing is decoded (only a
+// format whose headers tell no length is decoded once, to learn it): each
+// channel ends after the sound's length in loop time, so runs on a virtual
+// clock stay deterministic. Channels are numbered like the mixer's;
 // when every channel is busy, more are allocated, so a new sound never cuts
 // one that is playing. A device without audio output falls back to the
 // silent output.
@@ -29,6 +32,7 @@ class MixerSoundSystem final : public SoundSystem {
                        SoundTransform transform = {}) override;
   void stopAll() override;
   double lengthMs(const std::string& asset) override;
+  void preload(const std::string& asset) override;
   SoundLog& soundLog() override;
 
   // Channels the mixer has now (grows as needed).

@@ -52,6 +52,9 @@ class SoundSystem {
   virtual void stopAll() = 0;
   // The length of the asset in ms; 0 when it cannot be read.
   virtual double lengthMs(const std::string& asset) = 0;
+  // Gets the asset ready to play without delay, without holding up the
+  // caller: called for every sound when the game makes its sound objects.
+  virtual void preload(const std::string& asset) { (void)asset; }
   virtual SoundLog& soundLog() = 0;
 };
 

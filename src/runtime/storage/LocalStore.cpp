@@ -115,6 +115,32 @@ LocalStore::OpenResult LocalStore::tryOpen(std::string& error) {
   }
   if (!exec("CREATE TABLE IF NOT EXISTS records (name TEXT PRIMARY KEY, data BLOB NOT NULL)", error))
     return failed();
+  {
+    // A table of the same name from another program (or an older layout)
+    // would fail every read and write; it is set aside like a damaged file.
+    Statement columns;
+    if (sqlite3_prepare_v2(db_, "PRAGMA table_info(records)", -1, &columns.s, nullptr) != SQLITE_OK) {
+      error = sqlite3_errmsg(db_);
+      return failed();
+    }
+    std::string found;
+    while ((rc = sqlite3_step(columns.s)) == SQLITE_ROW) {
+      auto text = [&](int col) {
+        auto* t = reinterpret_cast<const char*>(sqlite3_column_text(columns.s, col));
+        return std::string(t ? t : "");
+      };
+      found += (found.empty() ? "" : ", ") + text(1) + " " + text(2) + (sqlite3_column_int(columns.s, 5) ? " key" : "");
+    }
+    if (rc != SQLITE_DONE) {
+      error = sqlite3_errmsg(db_);
+      return failed();
+    }
+    if (found != "name TEXT key, data BLOB") {
+      error = "its records table has the columns " + found;
+      close();
+      return OpenResult::Foreign;
+    }
+  }
 
   Statement all;
   if (sqlite3_prepare_v2(db_, "SELECT name, data FROM records", -1, &all.s, nullptr) != SQLITE_OK) {
@@ -154,7 +180,7 @@ void LocalStore::moveAside() {
     std::string side = path_ + suffix;
     if (files::fileExists(side)) std::rename(side.c_str(), (target + suffix).c_str());
   }
-  log("[Storage] damaged database moved to " + target + "; starting with an empty store");
+  log("[Storage] database moved to " + target + "; starting with an empty store");
 }
 
 bool LocalStore::open(const std::string& folder) {
@@ -167,8 +193,9 @@ bool LocalStore::open(const std::string& folder) {
   }
   std::string error;
   OpenResult r = tryOpen(error);
-  if (r == OpenResult::Corrupt) {
-    log("[Storage] database " + path_ + " is damaged (" + oneLine(error) + ")");
+  if (r == OpenResult::Corrupt || r == OpenResult::Foreign) {
+    log("[Storage] database " + path_ + (r == OpenResult::Corrupt ? " is damaged (" : " is not the game's (") +
+        oneLine(error) + ")");
     moveAside();
     r = tryOpen(error);
   }

@@ -59,7 +59,8 @@ class LocalStore {
   bool flush(const std::string& name);
 
  private:
-  enum class OpenResult { Ok, Corrupt, Failed };
+  // Foreign: a readable database whose records table is not the one we write.
+  enum class OpenResult { Ok, Corrupt, Foreign, Failed };
   OpenResult tryOpen(std::string& error);
   void moveAside();
   bool exec(const char* sql, std::string& error);

@@ -11,9 +11,7 @@
 #include "runtime/display/Stage.h"
 #include "runtime/display/SymbolFactory.h"
 #include "runtime/text/TextField.h"
-#include "shell/GameRoot.h"
-#include "shell/boot/BootUp.h"
-#include "shell/sound/SoundControl.h"
+#include "scenes/Scene.h"
 
 namespace ovrilla {
 namespace {
@@ -101,6 +99,9 @@ class Run {
       if (auto c = child(args.at(0))) arm(*c);
       return;
     }
+    // A jump to the frame already shown leaves the children as code has
+    // made them since: the set-up of the frame ran when the clip arrived.
+    if (clip_.repeatArrival() && (v == "hide" || v == "childFrame" || (v == "call" && placesChild(args)))) return;
     if (v == "hide") {
       if (auto c = child(args.at(0))) c->setVisible(false);
       return;
@@ -111,6 +112,13 @@ class Run {
   }
 
  private:
+  // `call setX` / `call setY`, also behind label guards.
+  static bool placesChild(const Words& w) {
+    size_t at = 0;
+    while (at + 1 < w.size() && w[at] == "under") at += 2;
+    return at < w.size() && (w[at] == "setX" || w[at] == "setY");
+  }
+
   void call(const Words& w) {
     const std::string& name = w.at(0);
     const Words rest(w.begin() + 1, w.end());
@@ -182,21 +190,16 @@ class Run {
     static const rt::Listener over = rt::listen([](rt::Event& e) {
       auto* target = dynamic_cast<rt::DisplayObject*>(e.currentTarget());
       if (!target) return;
-      rt::DisplayObject* top = findRoot(*target);
-      if (auto* game = dynamic_cast<GameRoot*>(top)) return game->itemOverFun(e);
-      top->call("itemOverFun", {rt::Value(target->shared_from_this())});
+      findRoot(*target)->call("itemOverFun", {rt::Value(target->shared_from_this())});
     });
     d.addEventListener(rt::events::ROLL_OVER, over);
   }
 
+  // The root answers false for a channel it does not have.
   void stopChannel(const std::string& field) {
-    if (auto* game = dynamic_cast<GameRoot*>(&root_)) {
-      rt::SoundChannelPtr* ch = game->sounds().channelField(field);
-      if (!ch) return fault("the root has no channel " + field);
-      if (*ch) (*ch)->stop();
-      return;
-    }
-    if (!root_.call("stopChannel", {rt::Value(field)})) fault("the root cannot stop " + field);
+    auto r = root_.call("stopChannel", {rt::Value(field)});
+    if (!r) return fault("the root cannot stop " + field);
+    if (r->isBool() && !r->toBool()) fault("the root has no channel " + field);
   }
 
   void childFrame(const std::string& path, const std::string& frame) {
@@ -224,10 +227,11 @@ class Run {
     if (picker) clip_.addChild(picker);
   }
 
+  // The root hands the clip to the boot gate; false when there is none.
   void addConfigBtn() {
-    if (!BootUp::exists()) return fault("no boot gate for the consent settings button");
-    if (!BootUp::instance().call("addConfigBtn", {rt::Value(clip_.shared_from_this())}))
-      fault("the boot gate has no addConfigBtn");
+    auto r = root_.call("addConfigBtn", {rt::Value(clip_.shared_from_this())});
+    if (!r) return fault("the root has no addConfigBtn");
+    if (r->isBool() && !r->toBool()) fault("no boot gate for the consent settings button");
   }
 
   void replayOnPress(rt::DisplayObject& button) {
@@ -311,18 +315,7 @@ std::vector<std::string> ClipBehaviours::check(const rt::art::Library& lib) cons
 void ClipBehaviours::run(rt::MovieClip& clip, const rt::art::FrameAction& action) { Run(clip, action).verb(); }
 
 const std::vector<std::string>& gameSteps() {
-  static const std::vector<std::string> steps = {
-      // Fish cooking ("page1").
-      "fun_01", "fun_02", "funB7", "funB9", "funB11", "funB14", "funB15", "funB23", "funB24", "funB25", "funB26",
-      "funB27", "funB28", "funB29", "funB33",
-      // Bag unpacking ("page2").
-      "funC23",
-      // Tent and fishing outfit ("page3").
-      "funS5", "funS7", "funS11", "funS12", "funS14", "funS19", "funS33",
-      // Lamp and campfire ("page5").
-      "funM10",
-      // Campfire night ("page6").
-      "funK5", "funK7"};
+  static const std::vector<std::string> steps = SceneSet().stepNames();
   return steps;
 }
 
@@ -335,7 +328,8 @@ bool installClipBehaviours() {
   if (!lib) return true;
   const auto faults = b.check(*lib);
   for (const auto& f : faults) rt::log("[art] " + f);
-  return faults.empty();
+  for (const auto& f : SceneRegistry::game().faults()) rt::log("[scenes] " + f);
+  return faults.empty() && SceneRegistry::game().faults().empty();
 }
 
 }  // namespace ovrilla

@@ -32,6 +32,9 @@
 //   replayOnPress CHILD        a press on the child plays the clip again from
 //                              frame 2 (attaching again changes nothing)
 //
+// On a jump to the frame a clip already shows, the frame's hide, childFrame,
+// setX and setY are left out: what code has shown or moved since stays.
+//
 // Every scene step that the library calls must be registered before the art
 // is accepted: an unknown name is a fault of the art, reported with its
 // file and line at load, never a silent no-op at play time.
@@ -68,13 +71,14 @@ class ClipBehaviours {
   std::set<std::string> steps_;
 };
 
-// The scene steps that the game's art calls on the root (the scenes define
-// them with SceneMechanics::defineStep).
+// The scene steps that the game's art calls on the root: every registered
+// scene's (Scene.h), which the scenes define on the root when it is made.
 const std::vector<std::string>& gameSteps();
 
 // Registers the game's steps, checks the loaded library against them and
 // makes the clips run their behaviours. False (each fault logged) when the
-// art calls a step nobody provides: the game then stops as for broken art.
+// art calls a step nobody provides, or two scenes claim one label: the game
+// then stops as for broken art.
 bool installClipBehaviours();
 
 }  // namespace ovrilla

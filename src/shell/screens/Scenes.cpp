@@ -1,17 +1,16 @@
 // What every play scene shares on arrival: the mechanics' entry (stop, wipe,
-// cursor, listeners, the menu and more-games buttons). Each scene adds its
-// own reset, opening and listeners to the entry.
+// cursor, listeners, the menu and more-games buttons). The scene of the
+// label adds its own reset, opening and listeners to the entry.
+#include "scenes/Scene.h"
 #include "scenes/mechanics/SceneMechanics.h"
 #include "shell/GameRoot.h"
 
 namespace ovrilla {
 
 void GameRoot::sceneArrive() {
-  const std::string label = currentLabel();
   SceneEntry entry;
-  entry.label = label;
-  entry.wipeFrame = label == "page1" ? 2 : 7;
-  entry.moreGamesButton = label == "page1" ? "moregames1" : "moregames";
+  entry.label = currentLabel();
+  if (Scene* scene = scenes_->find(entry.label)) scene->enter(entry);
   mechanics_->enter(entry);
 }
 

@@ -14,7 +14,8 @@ namespace ovrilla {
 
 class EmbeddedSound {
  public:
-  explicit EmbeddedSound(std::string asset) : asset_(std::move(asset)) {}
+  // The sound system starts getting the sound ready at once (off the loop).
+  explicit EmbeddedSound(std::string asset);
 
   const std::string& asset() const { return asset_; }
   // Plays on a channel of its own through the runtime's sound system; loops

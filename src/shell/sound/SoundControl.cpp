@@ -1,8 +1,10 @@
 #include "shell/sound/SoundControl.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
+#include "runtime/core/Log.h"
 #include "runtime/display/Event.h"
 
 namespace ovrilla {
@@ -31,13 +33,51 @@ EmbeddedSoundPtr make(const char* asset) { return std::make_shared<EmbeddedSound
 
 }  // namespace
 
-SoundControl::SoundControl(rt::MovieClip& root, std::function<int()> fireNum)
-    : clicksoundListener(rt::listen([this](rt::Event& e) { clicksound(&e); })),
-      rollsoundListener(rt::listen([this](rt::Event& e) { rollsound(&e); })),
+const std::vector<SoundEffect>& SoundControl::gameEffects() {
+  static const std::vector<SoundEffect> table = {
+      {"clicksound", "btns"},
+      {"rollsound", "btn"},
+      {"correctsound", "correct"},
+      {"skatingsound", "skating"},
+      {"finalsound", "finalsnd"},
+      {"panel2sound", "panel2"},
+      {"bubblesound", "bubble"},
+      {"wrongsound", "wrong"},
+      {"dreeupsound", "dreeupsud1"},
+      {"eatsound", "eat"},
+      {"levelupsound", "levelup"},
+      {"cutsound", "scissor"},
+      {"eggsound", "egg"},
+      {"doorsound", "door"},
+      {"pumpsound", "pump"},
+      {"firesound", "fire"},
+      {"knifesound", "knife"},
+      {"teapoursound", "teapour", "timesoundChannel"},
+      {"beepsound", "beep", "watersoundChannel", LOOP_REPETITIONS},
+      {"grillsound", "grill", "grillsoundChannel", LOOP_REPETITIONS},
+      {"campfiresound", "campfire", "campsoundChannel", LOOP_REPETITIONS},
+  };
+  return table;
+}
+
+SoundControl::SoundControl(rt::MovieClip& root, std::function<int()> fireNum, std::vector<SoundEffect> moreEffects)
+    : clicksoundListener(rt::listen([this](rt::Event&) { play("clicksound"); })),
+      rollsoundListener(rt::listen([this](rt::Event&) { play("rollsound"); })),
       root_(root),
       fireNum_(std::move(fireNum)),
+      table_(gameEffects()),
       musicDown_(rt::listen([this](rt::Event& e) { onMusicToggleDown(e); })),
       effectsDown_(rt::listen([this](rt::Event& e) { onEffectsToggleDown(e); })) {
+  for (auto& row : moreEffects) {
+    if (!channelField(row.channel)) {
+      rt::log("[sound] effect " + row.name + " names no channel " + row.channel + "; left out");
+    } else if (std::find_if(table_.begin(), table_.end(), [&](const SoundEffect& r) { return r.name == row.name; }) !=
+               table_.end()) {
+      rt::log("[sound] effect " + row.name + " is in the table already; the first row stays");
+    } else {
+      table_.push_back(std::move(row));
+    }
+  }
   // The objects exist from the start, so a call before the first title
   // finds idle channels rather than nothing.
   createSounds();
@@ -54,27 +94,8 @@ void SoundControl::createSounds() {
   bgChannel = idleChannel();
   volumeAdjust = rt::SoundTransform{MUSIC_VOLUME, 0};
 
-  btnsound2 = make("btns");
-  btnsound1 = make("btn");
-  btnsound7 = make("correct");
-  btnsound10 = make("skating");
-  btnsound21 = make("finalsnd");
-  btnsound35 = make("panel2");
-  btnsound12 = make("bubble");
-  btnsound13 = make("wrong");
-  btnsound44 = make("dreeupsud1");
-  btnsound8 = make("eat");
-  btnsound_4 = make("levelup");
-  btnsound37 = make("scissor");
-  btnsound40 = make("egg");
-  btnsound42 = make("door");
-  btnsound45 = make("pump");
-  btnsound47 = make("fire");
-  btnsound49 = make("knife");
-  btnsound41 = make("teapour");
-  btnsound43 = make("beep");
-  btnsound46 = make("grill");
-  btnsound48 = make("campfire");
+  objects_.clear();
+  for (const auto& row : table_) objects_.push_back(make(row.asset.c_str()));
 
   btnsoundChannel = idleChannel();
   watersoundChannel = idleChannel();
@@ -138,60 +159,37 @@ void SoundControl::activateSound(bool on) {
   if (musicOn_) bgChannel = bg1sound->play(0, LOOP_REPETITIONS, rt::SoundTransform{FULL_VOLUME, 0});
 }
 
-void SoundControl::effect(const EmbeddedSoundPtr& sound, rt::SoundChannelPtr& channel, int loops) {
-  if (!effectsOn_) return;
-  channel = sound->play(0, loops);
+bool SoundControl::play(std::string_view effect) {
+  for (size_t i = 0; i < table_.size(); ++i) {
+    if (table_[i].name != effect) continue;
+    if (effectsOn_) *channelField(table_[i].channel) = objects_[i]->play(0, table_[i].loops);
+    return true;
+  }
+  return false;
 }
 
-void SoundControl::clicksound(rt::Event*) { effect(btnsound2, btnsoundChannel); }
-void SoundControl::rollsound(rt::Event*) { effect(btnsound1, btnsoundChannel); }
-void SoundControl::correctsound() { effect(btnsound7, btnsoundChannel); }
-void SoundControl::skatingsound() { effect(btnsound10, btnsoundChannel); }
-void SoundControl::finalsound() { effect(btnsound21, btnsoundChannel); }
-void SoundControl::panel2sound() { effect(btnsound35, btnsoundChannel); }
-void SoundControl::bubblesound() { effect(btnsound12, btnsoundChannel); }
-void SoundControl::wrongsound() { effect(btnsound13, btnsoundChannel); }
-void SoundControl::dreeupsound() { effect(btnsound44, btnsoundChannel); }
-void SoundControl::eatsound() { effect(btnsound8, btnsoundChannel); }
-void SoundControl::levelupsound() { effect(btnsound_4, btnsoundChannel); }
-void SoundControl::cutsound() { effect(btnsound37, btnsoundChannel); }
-void SoundControl::eggsound() { effect(btnsound40, btnsoundChannel); }
-void SoundControl::doorsound() { effect(btnsound42, btnsoundChannel); }
-void SoundControl::pumpsound() { effect(btnsound45, btnsoundChannel); }
-void SoundControl::firesound() { effect(btnsound47, btnsoundChannel); }
-void SoundControl::knifesound() { effect(btnsound49, btnsoundChannel); }
-void SoundControl::teapoursound() { effect(btnsound41, timesoundChannel); }
-void SoundControl::beepsound() { effect(btnsound43, watersoundChannel, LOOP_REPETITIONS); }
-void SoundControl::grillsound() { effect(btnsound46, grillsoundChannel, LOOP_REPETITIONS); }
-void SoundControl::campfiresound() { effect(btnsound48, campsoundChannel, LOOP_REPETITIONS); }
+std::vector<std::string> SoundControl::effectNames() const {
+  std::vector<std::string> names;
+  for (const auto& row : table_) names.push_back(row.name);
+  return names;
+}
+
+EmbeddedSoundPtr SoundControl::effectSound(std::string_view effect) const {
+  for (size_t i = 0; i < table_.size(); ++i)
+    if (table_[i].name == effect) return objects_[i];
+  return nullptr;
+}
 
 bool SoundControl::callSoundFunction(std::string_view name) {
-  using S = SoundControl;
-  struct Entry {
-    std::string_view name;
-    void (*call)(S&);
-  };
-  static constexpr Entry kFunctions[] = {
-      {"clicksound", [](S& s) { s.clicksound(); }},     {"rollsound", [](S& s) { s.rollsound(); }},
-      {"correctsound", [](S& s) { s.correctsound(); }}, {"skatingsound", [](S& s) { s.skatingsound(); }},
-      {"finalsound", [](S& s) { s.finalsound(); }},     {"panel2sound", [](S& s) { s.panel2sound(); }},
-      {"bubblesound", [](S& s) { s.bubblesound(); }},   {"wrongsound", [](S& s) { s.wrongsound(); }},
-      {"dreeupsound", [](S& s) { s.dreeupsound(); }},   {"eatsound", [](S& s) { s.eatsound(); }},
-      {"levelupsound", [](S& s) { s.levelupsound(); }}, {"cutsound", [](S& s) { s.cutsound(); }},
-      {"eggsound", [](S& s) { s.eggsound(); }},         {"doorsound", [](S& s) { s.doorsound(); }},
-      {"pumpsound", [](S& s) { s.pumpsound(); }},       {"firesound", [](S& s) { s.firesound(); }},
-      {"knifesound", [](S& s) { s.knifesound(); }},     {"teapoursound", [](S& s) { s.teapoursound(); }},
-      {"beepsound", [](S& s) { s.beepsound(); }},       {"grillsound", [](S& s) { s.grillsound(); }},
-      {"campfiresound", [](S& s) { s.campfiresound(); }},
-      {"bg1soundChannel", [](S& s) { s.bg1soundChannel(); }},
-      {"bg2soundChannel", [](S& s) { s.bg2soundChannel(); }},
-  };
-  for (const auto& f : kFunctions)
-    if (f.name == name) {
-      f.call(*this);
-      return true;
-    }
-  return false;
+  if (name == "bg1soundChannel") {
+    bg1soundChannel();
+    return true;
+  }
+  if (name == "bg2soundChannel") {
+    bg2soundChannel();
+    return true;
+  }
+  return play(name);
 }
 
 rt::SoundChannelPtr* SoundControl::channelField(std::string_view name) {
@@ -229,7 +227,7 @@ void SoundControl::onEffectsToggleDown(rt::Event& e) {
     campsoundChannel->stop();
   } else {
     effectsOn_ = true;
-    if (fireNum_ && fireNum_() == 1) campfiresound();
+    if (fireNum_ && fireNum_() == 1) play("campfiresound");
   }
   showState();
 }

@@ -1,18 +1,19 @@
 #pragma once
-// All of the game's sound: the two music loops, one function per effect that
-// scenes and clips call, the music and effects toggles on screen, and the
-// global mute used while the application or an ad has the screen.
+// All of the game's sound: the two music loops, the effects of one table
+// (name, asset, channel, repetitions) that scenes and clips play by name, the
+// music and effects toggles on screen, and the global mute used while the
+// application or an ad has the screen.
 //
 // GameRoot owns one SoundControl for its whole life and calls setUpSounds on
 // every arrival at the title, which makes fresh sound objects and channels
-// and starts the menu loop. Every effect function checks the effects toggle
-// itself, so callers never test it:
+// and starts the menu loop. Every effect checks the effects toggle itself,
+// so callers never test it:
 //
-//   SoundControl sounds(root, [&] { return fireNum; });
+//   SoundControl sounds(root, [&] { return fireNum; }, sceneRows);
 //   sounds.setUpSounds(root.child<rt::MovieClip>("snd_mc"),
 //                      root.child<rt::MovieClip>("snd_mc1"), hoverListener);
-//   sounds.clicksound();
-//   sounds.campfiresound();        // loops on campsoundChannel
+//   sounds.play("clicksound");
+//   sounds.play("campfiresound");   // loops on campsoundChannel
 //   sounds.campsoundChannel->stop();
 //
 // Channel fields are never null: before anything plays on one it holds an
@@ -22,10 +23,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/display/EventDispatcher.h"
 #include "runtime/display/MovieClip.h"
 #include "runtime/sound/SoundSystem.h"
+#include "scenes/SoundEffect.h"
 #include "shell/sound/EmbeddedSound.h"
 
 namespace ovrilla {
@@ -44,11 +47,17 @@ class SoundControl {
   static constexpr const char* MUSIC_TOGGLE = "snd_mc";
   static constexpr const char* EFFECTS_TOGGLE = "snd_mc1";
 
+  // The game's own effects, in the order of the table; a loop repeats
+  // LOOP_REPETITIONS times.
+  static const std::vector<SoundEffect>& gameEffects();
+
   // root: the game's root clip; its current label picks the music loop the
   // music toggle starts, its frame tells whether the game is past its boot
   // frame, and it hears the pointer-downs of both toggles. fireNum reads
   // whether the campfire burns (1) when effects are switched back on.
-  SoundControl(rt::MovieClip& root, std::function<int()> fireNum);
+  // moreEffects: rows the scenes add to the table; a row whose name is taken
+  // or whose channel is unknown is logged and left out.
+  SoundControl(rt::MovieClip& root, std::function<int()> fireNum, std::vector<SoundEffect> moreEffects = {});
   ~SoundControl();
   SoundControl(const SoundControl&) = delete;
   SoundControl& operator=(const SoundControl&) = delete;
@@ -78,31 +87,16 @@ class SoundControl {
   // the screen, without stopping what bgChannel held. Off: every sound stops.
   void activateSound(bool on);
 
-  // Effects: each plays only while effects are on.
-  void clicksound(rt::Event* e = nullptr);
-  void rollsound(rt::Event* e = nullptr);
-  void correctsound();
-  void skatingsound();
-  void finalsound();
-  void panel2sound();
-  void bubblesound();
-  void wrongsound();
-  void dreeupsound();
-  void eatsound();
-  void levelupsound();
-  void cutsound();
-  void eggsound();
-  void doorsound();
-  void pumpsound();
-  void firesound();
-  void knifesound();
-  void teapoursound();   // on timesoundChannel
-  void beepsound();      // loops on watersoundChannel
-  void grillsound();     // loops on grillsoundChannel
-  void campfiresound();  // loops on campsoundChannel
+  // An effect of the table by name, on its channel, only while effects are
+  // on. False (and nothing plays) for a name the table does not have.
+  bool play(std::string_view effect);
+  // Every effect's name, in table order.
+  std::vector<std::string> effectNames() const;
+  // The sound object of an effect (fresh on every title arrival), or null.
+  EmbeddedSoundPtr effectSound(std::string_view effect) const;
 
   // The sound functions by name, for frame actions and clips that address
-  // GameRoot's members by name: every effect function, bg1soundChannel and
+  // GameRoot's members by name: every effect, bg1soundChannel and
   // bg2soundChannel. False (and nothing plays) for an unknown name.
   bool callSoundFunction(std::string_view name);
   // A channel field by its name ("bgChannel", "campsoundChannel", ...), or
@@ -119,11 +113,6 @@ class SoundControl {
   rt::SoundChannelPtr bgChannel;
   rt::SoundTransform volumeAdjust;
 
-  // Effect objects.
-  EmbeddedSoundPtr btnsound2, btnsound1, btnsound7, btnsound10, btnsound21, btnsound35, btnsound12, btnsound13,
-      btnsound44, btnsound8, btnsound_4, btnsound37, btnsound40, btnsound42, btnsound45, btnsound47,
-      btnsound49, btnsound41, btnsound43, btnsound46, btnsound48;
-
   // Effect channels: the latest one-shot, the beep loop, the tea pour, the
   // grill loop and the campfire loop.
   rt::SoundChannelPtr btnsoundChannel, watersoundChannel, timesoundChannel, grillsoundChannel,
@@ -132,7 +121,7 @@ class SoundControl {
  private:
   void createSounds();
   void startMusic(const EmbeddedSoundPtr& loop);
-  void effect(const EmbeddedSoundPtr& sound, rt::SoundChannelPtr& channel, int loops = 0);
+
   void onMusicToggleDown(rt::Event& e);
   void onEffectsToggleDown(rt::Event& e);
   void showState();
@@ -140,6 +129,8 @@ class SoundControl {
 
   rt::MovieClip& root_;
   std::function<int()> fireNum_;
+  std::vector<SoundEffect> table_;
+  std::vector<EmbeddedSoundPtr> objects_;  // one per row of table_
   bool musicOn_ = true;
   bool effectsOn_ = true;
   std::shared_ptr<rt::MovieClip> musicToggle_, effectsToggle_;
