@@ -1,5 +1,15 @@
 // Starts the runtime with the game.
 
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ads/ParentsGate.h"
+#include "ads/RateDialog.h"
+#include "extensions/ScriptedSettings.h"
 #include "extensions/StandIns.h"
 #include "extensions/StoredKeyValueStore.h"
 #include "localization/LocStore.h"
@@ -7,10 +17,12 @@
 #include "localization/picker/Symbol5_78.h"
 #include "runtime/app/Launcher.h"
 #include "runtime/art/ArtError.h"
+#include "runtime/config/Config.h"
 #include "runtime/core/Log.h"
 #include "runtime/files/Files.h"
 #include "runtime/platform/OpenUrl.h"
 #include "runtime/storage/LocalStore.h"
+#include "runtime/text/TextField.h"
 #include "scenes/behaviours/ClipBehaviours.h"
 #include "shell/GameRoot.h"
 #include "shell/Services.h"
@@ -20,12 +32,74 @@ namespace {
 
 constexpr const char* kGameVersion = "1.0.0";
 
+// The game's own options, taken off the command line before the runtime
+// reads the rest:
+//   --fake-extensions   the scriptable fakes instead of the desktop stand-ins
+//   --ext KEY=VALUE     one fake setting before the game starts (implies
+//                       --fake-extensions; keys as FakeExtensions::set takes)
+struct GameOptions {
+  bool fakes = false;
+  std::vector<std::pair<std::string, std::string>> settings;
+};
+
+GameOptions& gameOptions() {
+  static GameOptions o;
+  return o;
+}
+
+std::unique_ptr<rt::ext::FakeExtensions>& fakes() {
+  static std::unique_ptr<rt::ext::FakeExtensions> f;
+  return f;
+}
+
+// Returns false (with a message) for a malformed game option.
+bool takeGameOptions(int argc, char** argv, std::vector<char*>& rest) {
+  rest.push_back(argv[0]);
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--fake-extensions") {
+      gameOptions().fakes = true;
+    } else if (a == "--ext") {
+      std::string kv = i + 1 < argc ? argv[++i] : "";
+      auto eq = kv.find('=');
+      if (eq == std::string::npos || eq == 0) {
+        std::fprintf(stderr, "%s: --ext wants KEY=VALUE, got \"%s\"\n", argv[0], kv.c_str());
+        return false;
+      }
+      gameOptions().fakes = true;
+      gameOptions().settings.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
+    } else {
+      rest.push_back(argv[i]);
+    }
+  }
+  return true;
+}
+
+// Every way out of the game asks the parents' gate first.
+bool openBehindGate(const std::string& url) { return ovrilla::ParentsGate::openUrl(url); }
+
+// The scriptable fakes, set as the command line says.
+bool addFakeExtensions() {
+  fakes() = std::make_unique<rt::ext::FakeExtensions>(
+      std::make_shared<rt::ext::StoredKeyValueStore>(rt::LocalStore::shared()), kGameVersion);
+  *fakes()->openUrl = openBehindGate;
+  fakes()->addTo(ovrilla::extensions());
+  bool ok = true;
+  for (const auto& [key, value] : gameOptions().settings) ok = fakes()->set(key, value) && ok;
+  return ok;
+}
+
 // The desktop's stand-ins for the phone's native extensions.
 void addExtensions(const rt::LaunchOptions& o) {
   rt::ext::DesktopExtensionOptions ext;
   ext.store = std::make_shared<rt::ext::StoredKeyValueStore>(rt::LocalStore::shared());
   ext.gameVersion = kGameVersion;
-  ext.openUrl = [](const std::string& url) { return rt::platform::openUrl(url); };
+  ext.openUrl = openBehindGate;
+  // A desktop build stands in for the Android one: its rating page is the
+  // Play store's page of the game.
+  ext.applicationId = rt::config::Config::current().applicationId;
+  ext.installerStore = rt::ext::InstallerStore::GooglePlay;
+  ext.ratingPresenter = std::make_shared<ovrilla::RateDialog>();
   if (o.headless) {
     // No dialogs and nothing written outside the run's own folders.
     ext.save.useSystemDialog = false;
@@ -37,18 +111,31 @@ void addExtensions(const rt::LaunchOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<char*> rest;
+  if (!takeGameOptions(argc, argv, rest)) return 2;
   rt::GameSetup game;
   game.art = "assets/art/library.sym";
   game.root = ovrilla::GameRoot::kSymbol;
   game.beforeRoot = [](rt::Application&, const rt::LaunchOptions& o) {
     // The chosen language lives in the local store from the first table on.
     ovrilla::setSharedLocStore(std::make_shared<ovrilla::StoredLocStore>(rt::LocalStore::shared()));
-    addExtensions(o);
+    if (gameOptions().fakes) {
+      if (!addFakeExtensions()) rt::log("[StandIns] a setting of the command line was not taken");
+    } else {
+      addExtensions(o);
+    }
+    // Links in texts (the privacy page) leave the game too.
+    rt::TextField::urlOpener() = [](const std::string& url) { openBehindGate(url); };
     ovrilla::GameRoot::registerClass();
     ovrilla::Symbol5_78::registerClass();
     ovrilla::LeaveUi::registerSymbol();
     // Art that calls a step nobody offers is as broken as a bad drawing.
     if (!ovrilla::installClipBehaviours()) throw rt::art::ArtError({"assets/art/library.sym", 0}, "the art calls steps nobody offers");
   };
-  return rt::launch(argc, argv, game);
+  game.bindAutopilot = [](rt::AutopilotHost& host) {
+    if (fakes())
+      host.named["ext"] = std::make_shared<rt::ext::ScriptedSettings>(
+          [](const std::string& key, const std::string& value) { return fakes()->set(key, value); });
+  };
+  return rt::launch(int(rest.size()), rest.data(), game);
 }

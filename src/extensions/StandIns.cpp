@@ -41,7 +41,10 @@ void addDesktopExtensions(Registry& registry, DesktopExtensionOptions options) {
   RatingConfig rating;
   rating.version = options.gameVersion;
   rating.openUrl = options.openUrl;
-  registry.add(std::make_shared<LocalRatingService>(store, std::make_shared<StageRatingPresenter>(), rating));
+  rating.ownApplicationId = options.applicationId;
+  rating.store = options.installerStore;
+  auto presenter = options.ratingPresenter ? options.ratingPresenter : std::make_shared<StageRatingPresenter>();
+  registry.add(std::make_shared<LocalRatingService>(store, presenter, rating));
   registry.add(std::make_shared<LocalPromotionPlugin>(store));
   registry.add(std::make_shared<DesktopSaveFileDialog>(options.save));
 }
@@ -51,7 +54,8 @@ FakeExtensions::FakeExtensions(std::shared_ptr<KeyValueStore> store, std::string
   RatingConfig config;
   config.version = std::move(gameVersion);
   config.ownApplicationId = "com.example.ovrilla";
-  config.openUrl = [](const std::string& url) {
+  config.openUrl = [open = openUrl](const std::string& url) {
+    if (open && *open) return (*open)(url);
     rt::log("[RateBox] would open " + url);
     return true;
   };
@@ -82,6 +86,10 @@ bool FakeExtensions::set(const std::string& key, const std::string& value) {
     ads->setFailure(int(*n));
   } else if (key == "ads.latency" && n) {
     ads->setLatencyMs(*n);
+  } else if (key == "ads.close" && on) {
+    ok = !*on || ads->closeAd();
+  } else if (key == "ads.tap" && on) {
+    ok = !*on || ads->tapOpenAd();
   } else if (key == "adid.supported" && on) {
     advertisingId->setSupported(*on);
   } else if (key == "adid.answer") {
@@ -103,6 +111,11 @@ bool FakeExtensions::set(const std::string& key, const std::string& value) {
     if (value == "rate") ratingDialog->queue(RatingChoice::Rate);
     else if (value == "later") ratingDialog->queue(RatingChoice::Later);
     else if (value == "never") ratingDialog->queue(RatingChoice::Never);
+    else ok = false;
+  } else if (key == "rating.answer") {
+    if (value == "rate") ok = ratingDialog->answer(RatingChoice::Rate);
+    else if (value == "later") ok = ratingDialog->answer(RatingChoice::Later);
+    else if (value == "never") ok = ratingDialog->answer(RatingChoice::Never);
     else ok = false;
   } else if (key == "save.next") {
     if (value == "saved") saveDialog->queue(SaveOutcome::Saved);

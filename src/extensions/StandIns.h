@@ -31,6 +31,12 @@ struct DesktopExtensionOptions {
   std::function<bool(const std::string& url)> openUrl;
   // When set, every ad request is also appended there as a JSON line.
   std::string adRequestLogPath;
+  // The game's own application id and the store it came from, as the
+  // rating service finds them (its rating page is built from both).
+  std::string applicationId;
+  InstallerStore installerStore = InstallerStore::Unknown;
+  // The game's own rating dialog; none: StageRatingPresenter.
+  std::shared_ptr<RatingPresenter> ratingPresenter;
 };
 
 // The ad network (test ads on the stage), the advertising-identifier service
@@ -50,11 +56,17 @@ struct FakeExtensions {
   std::shared_ptr<FakePhotoAlbum> album = std::make_shared<FakePhotoAlbum>();
   std::shared_ptr<FakeWallpaperSetter> wallpaper = std::make_shared<FakeWallpaperSetter>();
   std::shared_ptr<FakeSaveFileDialog> saveDialog = std::make_shared<FakeSaveFileDialog>();
+  // Where the rating service's "rate" sends the store address; by default
+  // it is only logged. Shared, so copies of this set opens the same way.
+  std::shared_ptr<std::function<bool(const std::string& url)>> openUrl =
+      std::make_shared<std::function<bool(const std::string& url)>>();
 
   void addTo(Registry& registry) const;
 
   // One scripted setting, as a test or an autopilot line gives it:
   //   ads.supported 0|1        ads.fill 0|1      ads.error CODE    ads.latency MS
+  //   ads.close 1 (closes the open ad)            ads.tap 1 (taps it: left application)
+  //   rating.answer rate|later|never (answers the open dialog)
   //   adid.supported 0|1       adid.answer never | ID [LIMIT 0|1 [DELAY MS]]
   //   album.supported 0|1      album.next complete|error|ioError|never
   //   rating.next rate|later|never          save.next saved|cancelled|failed

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <random>
 
+#include "ads/AdController.h"
 #include "runtime/core/Log.h"
 #include "runtime/display/SymbolFactory.h"
 #include "runtime/display/Stage.h"
@@ -14,13 +15,30 @@
 #include "scenes/mechanics/SceneMechanics.h"
 #include "shell/boot/BootUp.h"
 #include "shell/leave/LeaveUi.h"
+#include "shell/screens/Screens.h"
 #include "shell/sound/SoundControl.h"
 
 namespace ovrilla {
 
 void GameRoot::registerClass() { rt::SymbolFactory::instance().registerClass<GameRoot>(kSymbol); }
 
-GameRoot::GameRoot() = default;
+GameRoot::GameRoot() {
+  using Access = rt::PropertyBindings::Access;
+  bindProperty("levelNum", levelNum);
+  bindProperty("checkNum1", checkNum1);
+  bindProperty("fireNum", fireNum);
+  bindProperty("admobAdsCounter", admobAdsCounter);
+  bindProperty("preloaderActive", preloaderActive);
+  bindProperty("PromVistaOutClick", PromVistaOutClick);
+  preloader_ = std::make_unique<Preloader>(*this);
+  bindProperty("interstitialSkip", preloader_->interstitialSkip, Access::ReadOnly);
+  bindProperty("frameLoaded", preloader_->frameLoaded, Access::ReadOnly);
+  bindProperty("percentage", preloader_->percentage, Access::ReadOnly);
+  bindProperty("adMob", [this] { return adMob ? rt::Value(std::static_pointer_cast<rt::Object>(adMob)) : rt::Value(); });
+  bindProperty("leaveui",
+               [this] { return leaveui_ ? rt::Value(std::static_pointer_cast<rt::Object>(leaveui_)) : rt::Value(); });
+  bindProperty("rt", [this] { return rt::Value(shared_from_this()); });
+}
 
 GameRoot::~GameRoot() = default;
 
@@ -31,23 +49,24 @@ void GameRoot::prepare() {
   scenes_->attach(*this);
   hoverListener_ = rt::listen([this](rt::Event& e) { itemOverFun(e); });
   defineMethods();
-  auto at = [this](const std::string& label, void (GameRoot::*fn)()) {
+  screens_["startpage"] = std::make_unique<Title>(*this);
+  screens_["menupage1"] = std::make_unique<LevelSelect>(*this);
+  screens_["endpage"] = std::make_unique<EndScreen>(*this);
+  screens_["empty"] = std::make_unique<ReplayGate>(*this);
+  auto at = [this](const std::string& label, std::function<void()> arrive) {
     int f = frameOfLabel(label);
     if (f < 1) {
       rt::log("[GameRoot] the art has no frame \"" + label + "\"");
       return;
     }
-    addFrameScript(f, [this, fn] {
+    addFrameScript(f, [this, arrive] {
       ++visit_;
-      (this->*fn)();
+      arrive();
     });
   };
-  addFrameScript(1, [this] { firstFrame(); });
-  at("startpage", &GameRoot::titleArrive);
-  at("menupage1", &GameRoot::levelSelectArrive);
-  for (const std::string& scene : scenes_->labels()) at(scene, &GameRoot::sceneArrive);
-  at("endpage", &GameRoot::endArrive);
-  at("empty", &GameRoot::gateArrive);
+  addFrameScript(1, [this] { preloader_->arrive(); });
+  for (auto& [label, screen] : screens_) at(label, [s = screen.get()] { s->arrive(); });
+  for (const std::string& scene : scenes_->labels()) at(scene, [this] { sceneArrive(); });
 }
 
 // The shared operations, reachable by name for the art's clips, the leave
@@ -121,34 +140,19 @@ void GameRoot::showToggles(bool visible) {
     if (auto c = getChildByName(t)) c->setVisible(visible);
 }
 
+// The root's own names come first, then the fields of the scenes, then
+// what every clip has (its frames, its children by name).
 rt::Value GameRoot::getProperty(const std::string& n) const {
-  if (n == "levelNum") return levelNum;
-  if (n == "checkNum1") return checkNum1;
-  if (n == "fireNum") return fireNum;
-  if (n == "admobAdsCounter") return admobAdsCounter;
-  if (n == "preloaderActive") return preloaderActive;
-  if (n == "PromVistaOutClick") return PromVistaOutClick;
-  if (n == "interstitialSkip") return interstitialSkip;
-  if (n == "frameLoaded") return frameLoaded;
-  if (n == "percentage") return percentage;
-  if (n == "adMob") return adMob ? rt::Value(adMob) : rt::Value();
-  if (n == "leaveui") return leaveui_ ? rt::Value(std::static_pointer_cast<rt::Object>(leaveui_)) : rt::Value();
-  if (n == "rt") return rt::Value(std::const_pointer_cast<rt::Object>(shared_from_this()));
+  if (rt::Value own = rt::Object::getProperty(n); !own.isNone()) return own;
   if (scenes_)
     if (auto v = scenes_->field(currentLabel(), n)) return *v;
   return MovieClip::getProperty(n);
 }
 
 bool GameRoot::setProperty(const std::string& n, const rt::Value& v) {
-  if (n == "levelNum") levelNum = int(v.toInt());
-  else if (n == "checkNum1") checkNum1 = int(v.toInt());
-  else if (n == "fireNum") fireNum = int(v.toInt());
-  else if (n == "admobAdsCounter") admobAdsCounter = int(v.toInt());
-  else if (n == "preloaderActive") preloaderActive = v;
-  else if (n == "PromVistaOutClick") PromVistaOutClick = v.toBool();
-  else if (scenes_ && scenes_->setField(currentLabel(), n, v)) return true;
-  else return MovieClip::setProperty(n, v);
-  return true;
+  if (rt::Object::setProperty(n, v)) return true;
+  if (scenes_ && scenes_->setField(currentLabel(), n, v)) return true;
+  return MovieClip::setProperty(n, v);
 }
 
 int GameRoot::randomNumber(int min, int max) {
@@ -171,9 +175,36 @@ rt::MovieClipPtr GameRoot::childClip(const std::string& name) const {
 }
 
 bool GameRoot::adsSupported() const {
-  if (!adMob) return false;
-  auto r = adMob->call("isSupported");
-  return r && r->toBool();
+  return adMob && adMob->isSupported();
+}
+
+void GameRoot::adContinuation(std::function<void()> then) {
+  if (!adsSupported()) {
+    then();
+    return;
+  }
+  rt::sound().stopAll();
+  preloaderActive = 1;
+  std::shared_ptr<rt::EventDispatcher> dispatcher = adMob;
+  auto go = std::make_shared<std::function<void()>>();
+  *go = [this, dispatcher, then] {
+    if (dispatcher && dismissedListener_) {
+      preloaderActive = 0;
+      dispatcher->removeEventListener(AdController::SCREEN_DISMISSED, dismissedListener_);
+      dispatcher->removeEventListener(AdController::FAILED_LOAD, failedListener_);
+      dismissedListener_.reset();
+      failedListener_.reset();
+      sounds().activateSound(true);
+      then();
+    }
+  };
+  dismissedListener_ = rt::listen([go](rt::Event&) { (*go)(); });
+  failedListener_ = rt::listen([go](rt::Event&) { (*go)(); });
+  if (dispatcher) {
+    dispatcher->addEventListener(AdController::SCREEN_DISMISSED, dismissedListener_);
+    dispatcher->addEventListener(AdController::FAILED_LOAD, failedListener_);
+  }
+  adMob->showInterstitialAd(true);
 }
 
 void GameRoot::after(double ms, const std::string& label, std::function<void()> step) {
@@ -186,8 +217,6 @@ void GameRoot::after(double ms, const std::string& label, std::function<void()> 
   });
 }
 
-// Hand cursor, a click handler and hover feedback; the button's own
-// children take no pointer events.
 void GameRoot::armButton(const std::string& name, std::function<void(rt::Event&)> onClick, bool hover) {
   auto btn = std::dynamic_pointer_cast<rt::Container>(getChildByName(name));
   if (!btn) {
@@ -274,7 +303,7 @@ void GameRoot::gamesUrl(rt::Event&) {
 
 void GameRoot::btnLinkHandler(rt::Event* e) {
   if (e) e->stopPropagation();
-  if (adMob) adMob->call("setVisibility", {false});
+  if (adMob) adMob->setVisibility(false);
   PromVista::showMoreGamesApp(std::static_pointer_cast<rt::DisplayObject>(shared_from_this()));
 }
 

@@ -121,6 +121,35 @@ TEST(Config, BrokenOrMistypedFileKeepsBuiltInValues) {
   EXPECT_NE(all.find("'admob.testDevices' should be a list of texts"), std::string::npos) << all;
 }
 
+// The parents' gate is on unless the publisher turns it off; a value that is
+// no yes or no leaves it as it was.
+TEST(Config, ParentsGateSwitch) {
+  struct Case {
+    std::string json;
+    const char* variable;  // nullptr: unset
+    bool gate;
+  };
+  const Case cases[] = {
+      {"{}", nullptr, true},
+      {R"({"parentsGate": false})", nullptr, false},
+      {R"({"parentsGate": "no"})", nullptr, true},
+      {R"({"parentsGate": 0})", nullptr, true},
+      {R"({"parentsGate": true})", "0", false},
+      {R"({"parentsGate": false})", "1", true},
+      {R"({"parentsGate": false})", "maybe", false},
+      {"{}", "", true},
+  };
+  for (const Case& k : cases) {
+    Config c = Config::defaults();
+    ASSERT_TRUE(c.overlayJson(k.json, "test"));
+    Env env;
+    if (k.variable) env.values["OVRILLA_PARENTS_GATE"] = k.variable;
+    c.overlayEnvironment(env.get());
+    EXPECT_EQ(c.parentsGate, k.gate) << k.json << " / " << (k.variable ? k.variable : "unset");
+  }
+  EXPECT_EQ(Config::defaults().admob.contentRating, "G");
+}
+
 TEST(Config, AssetPathsStayInsideTheRoot) {
   for (const char* bad : {"", "/etc/passwd", "../secret", "config/../../x"}) EXPECT_FALSE(readAssetText(bad)) << bad;
   EXPECT_FALSE(readAssetText("config/no-such-file.json"));

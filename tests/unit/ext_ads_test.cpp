@@ -218,6 +218,7 @@ TEST(AdRequestLog, RecordsEveryRequestWithItsFlagsInTheLogAndTheFile) {
   AdRequest request;
   request.maxAdContentRating = "G";
   request.tagForUnderAgeOfConsent = true;
+  request.nonPersonalizedAds = true;
   request.testDeviceIds = {"0123456789ABCDEF0123456789ABCDEF"};
   net.createInterstitial("ca-app-pub-1/2")->load(request);
   net.createBanner("ca-app-pub-1/3")->load(AdRequest{});
@@ -226,7 +227,7 @@ TEST(AdRequestLog, RecordsEveryRequestWithItsFlagsInTheLogAndTheFile) {
 
   ASSERT_GE(lines.size(), 3u);
   EXPECT_NE(lines[1].find("request interstitial unit=ca-app-pub-1/2 maxAdContentRating=G childDirected=false "
-                          "underAgeOfConsent=true testDevices=1"),
+                          "underAgeOfConsent=true nonPersonalized=true testDevices=1"),
             std::string::npos)
       << lines[1];
 
@@ -240,9 +241,11 @@ TEST(AdRequestLog, RecordsEveryRequestWithItsFlagsInTheLogAndTheFile) {
   EXPECT_EQ(written[1]["maxAdContentRating"], "G");
   EXPECT_EQ(written[1]["tagForUnderAgeOfConsent"], true);
   EXPECT_EQ(written[1]["tagForChildDirectedTreatment"], false);
+  EXPECT_EQ(written[1]["nonPersonalizedAds"], true);
   EXPECT_EQ(written[1]["testDeviceIds"][0], "0123456789ABCDEF0123456789ABCDEF");
   EXPECT_EQ(written[2]["kind"], "banner");
   EXPECT_EQ(written[2]["maxAdContentRating"], "T");
+  EXPECT_EQ(written[2]["nonPersonalizedAds"], false);
 }
 
 TEST(AdRequestLog, UnwritableFileKeepsTheRecordInMemory) {

@@ -301,6 +301,26 @@ TEST_F(WebFixture, HeadlessRunsReachOnlyThisMachine) {
   EXPECT_TRUE(RequestLog::instance().webRequestSince("example.com/consent.php", 0)) << "still recorded as made";
 }
 
+// A hung request holds headless frames for its share of real time once, not
+// on every frame until it times out.
+TEST_F(WebFixture, AHungRequestStopsHoldingFramesAfterItsShare) {
+  auto& web = WebClient::instance();
+  std::optional<Answer> slow, quick;
+  web.get(url("/wait?ms=4000"), [&](const Answer& a) { slow = a; });
+  EXPECT_FALSE(web.settle(100));
+  EXPECT_EQ(web.inFlight(), 1u);
+  EXPECT_EQ(web.holding(100), 0u) << "its share is spent";
+  // A new request is waited for in full, the hung one no longer.
+  web.get(url("/echo?q=hi"), [&](const Answer& a) { quick = a; });
+  EXPECT_EQ(web.holding(100), 1u);
+  web.settle(100);
+  loop.runPending();
+  ASSERT_TRUE(quick);
+  EXPECT_EQ(quick->body, "hi");
+  EXPECT_FALSE(slow);
+  EXPECT_EQ(web.holding(100), 0u);
+}
+
 TEST_F(WebFixture, AClosedRequestsLateAnswerIsDropped) {
   auto& web = WebClient::instance();
   int lateCalls = 0;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "ads/AdController.h"
 #include "game_root_fixture.h"
 #include "runtime/display/Event.h"
 
@@ -15,19 +16,16 @@ using ovrilla::GameRoot;
 
 // An ad controller as the root reaches it: supported, answering each
 // interstitial request with the event the test chooses, a frame later.
-struct FakeAds : rt::Object, rt::EventDispatcher {
+struct FakeAds : ovrilla::AdController {
   int requests = 0;
   std::string answer = "FAILED_LOAD";
-  FakeAds() {
-    defineMethod("isSupported", [](const rt::Args&) { return rt::Value(true); });
-    defineMethod("setVisibility", [](const rt::Args&) { return rt::Value(); });
-    defineMethod("showInterstitialAd", [this](const rt::Args&) {
-      ++requests;
-      rt::Loop::current().setTimeout(100, [this] {
-        rt::Event e(answer);
-        dispatchEvent(e);
-      });
-      return rt::Value();
+  bool isSupported() const override { return true; }
+  void setVisibility(bool) override {}
+  void showInterstitialAd(bool) override {
+    ++requests;
+    rt::Loop::current().setTimeout(100, [this] {
+      rt::Event e(answer);
+      dispatchEvent(e);
     });
   }
 };

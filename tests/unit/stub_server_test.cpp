@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <httplib.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,6 +16,7 @@
 #include <thread>
 
 #include "PublisherStub.h"
+#include "SafePath.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -305,6 +309,61 @@ TEST_F(StubServer, StoppingReleasesHeldAnswersAtOnce) {
   waiting.join();
 }
 
+// Held answers and senders that never finish their headers each keep a
+// connection busy; the control routes still answer beside forty of each.
+TEST_F(StubServer, ControlRoutesAnswerBesideManyHeldConnections) {
+  start();
+  std::string error;
+  ASSERT_TRUE(server_->faults().merge(json::parse(R"({"privacy": {"no_answer": true, "hold_ms": 30000}})"), error));
+  std::vector<std::thread> waiting;
+  for (int i = 0; i < 40; ++i)
+    waiting.emplace_back([port = server_->port()] {
+      httplib::Client c("127.0.0.1", port);
+      c.set_read_timeout(30, 0);
+      c.Get("/privacy.mobile.html");
+    });
+  std::vector<int> slow;
+  for (int i = 0; i < 40; ++i) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(server_->port()));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const char partial[] = "GET /cookie.privacy.php HTTP/1.1\r\nHost: x\r\n";
+    ::send(fd, partial, sizeof partial - 1, MSG_NOSIGNAL);
+    slow.push_back(fd);
+  }
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (server_->heldConnections() < 40 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(server_->heldConnections(), 40);
+
+  client_->set_read_timeout(2, 0);
+  auto status = client_->Get("/_stub/status");
+  ASSERT_TRUE(status);
+  EXPECT_EQ(json::parse(status->body)["held"], 40);
+  auto cleared = client_->Delete("/_stub/faults");
+  ASSERT_TRUE(cleared);
+  EXPECT_EQ(cleared->status, 200);
+
+  for (int fd : slow) ::close(fd);
+  server_->stop();  // releases the held answers
+  for (auto& t : waiting) t.join();
+}
+
+TEST(StubText, RequestTextCannotStartALineOfItsOwn) {
+  struct Case {
+    std::string raw, shown;
+  } cases[] = {
+      {"/images/uploads/a.png", "/images/uploads/a.png"},
+      {"/a\n{\"forged\":1}", "/a\\x0a{\\x22forged\\x22:1}"},
+      {std::string("x\r\0y\x7f\\", 6), "x\\x0d\\x00y\\x7f\\x5c"},
+      {"é", "é"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(stub::printable(c.raw), c.shown) << c.raw;
+}
+
 TEST_F(StubServer, ControlRouteRefusesBadFaultsAndKeepsTheOldOnes) {
   start();
   ASSERT_TRUE(client_->Post("/_stub/faults", R"({"cookie": {"status": 500}})", "application/json"));
@@ -364,6 +423,13 @@ TEST_F(StubServer, PicturePathsCannotLeaveTheUploadsFolder) {
   auto missing = client_->Get("/images/uploads/none.png");
   ASSERT_TRUE(missing);
   EXPECT_EQ(missing->status, 404);
+
+  // A route's answer file is held to its folder by the resolved path.
+  fs::create_symlink(dir_ / "data" / "cookie.privacy.json", dir_ / "data" / "promvista" / "leak.json");
+  auto linked = client_->Get("/index.php?r=leak&key=k");
+  ASSERT_TRUE(linked);
+  EXPECT_EQ(linked->status, 403);
+  EXPECT_EQ(linked->body.find("\"ans\""), std::string::npos);
 
   // Promotion routes name answer files too.
   for (const char* target : {"/index.php?r=../cookie.privacy&key=k", "/index.php?r=/etc/passwd",

@@ -58,6 +58,7 @@ void AdRequestLog::recordRequest(AdKind kind, const std::string& unitId, const A
           " maxAdContentRating=" + request.maxAdContentRating +
           " childDirected=" + (request.tagForChildDirectedTreatment ? "true" : "false") +
           " underAgeOfConsent=" + (request.tagForUnderAgeOfConsent ? "true" : "false") +
+          " nonPersonalized=" + (request.nonPersonalizedAds ? "true" : "false") +
           " testDevices=" + std::to_string(request.testDeviceIds.size()));
   write(e);
   entries_.push_back(std::move(e));
@@ -75,6 +76,7 @@ std::string AdRequestLog::toJson(const Entry& entry) {
     j["maxAdContentRating"] = entry.request.maxAdContentRating;
     j["tagForChildDirectedTreatment"] = entry.request.tagForChildDirectedTreatment;
     j["tagForUnderAgeOfConsent"] = entry.request.tagForUnderAgeOfConsent;
+    j["nonPersonalizedAds"] = entry.request.nonPersonalizedAds;
     j["testDeviceIds"] = entry.request.testDeviceIds;
   }
   // Replace, not throw, on text that is not UTF-8: a log line must not fail.

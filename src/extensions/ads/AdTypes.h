@@ -12,6 +12,9 @@ struct AdRequest {
   std::string maxAdContentRating = "T";  // "G", "PG", "T" or "MA"
   bool tagForChildDirectedTreatment = false;
   bool tagForUnderAgeOfConsent = false;
+  // The user did not agree to interest-based ads: non-personalised ads only
+  // (AdMob's "npa" extra).
+  bool nonPersonalizedAds = false;
   std::vector<std::string> testDeviceIds;
 };
 

@@ -17,7 +17,8 @@
 namespace rt {
 namespace {
 // Longest real wait for the network in one headless tick.
-constexpr double kSettleMs = 3000;
+// Real time a headless run waits for one request, over all its frames.
+constexpr double kSettleMs = 1500;
 Application* g_app = nullptr;
 
 double msSince(std::chrono::steady_clock::time_point t0) {

@@ -27,6 +27,7 @@ AutopilotHost::AutopilotHost(Application& app, std::string screenshotDir)
 std::shared_ptr<Object> AutopilotHost::start(const std::string& first, bool& consumed) {
   consumed = true;
   if (first == "stage") return app_.stagePtr();
+  if (auto it = named.find(first); it != named.end() && first != "root" && it->second) return it->second;
   std::shared_ptr<Object> r = root ? root() : nullptr;
   if (!r) r = app_.stagePtr();
   if (first == "root" || first.empty()) return r;

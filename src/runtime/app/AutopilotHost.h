@@ -6,6 +6,7 @@
 // Services that live outside the display tree (the sound log, the request
 // log, the accelerometer) are bound by whoever starts the game.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,9 @@ class AutopilotHost : public autopilot::Host {
   std::function<bool(const std::string& asset)> soundPlayingFn;
   std::function<bool(const std::string& urlPart, double sinceMs)> webRequestSinceFn;
   std::function<void(double x, double y, double z)> accelerometerFn;
+  // Objects outside the display tree that a path may start from by name
+  // (the game binds its fakes' settings as "ext"); "root" and "stage" win.
+  std::map<std::string, std::shared_ptr<Object>> named;
 
   // The object a path names, or nullptr.
   std::shared_ptr<Object> resolve(const std::string& path);

@@ -42,8 +42,10 @@ const Entry kEntries[] = {
     {"admob.iosInterstitial", "OVRILLA_ADMOB_IOS_INTERSTITIAL", nullptr, &AdMobIds::iosInterstitial},
     {"admob.iosRewarded", "OVRILLA_ADMOB_IOS_REWARDED", nullptr, &AdMobIds::iosRewarded},
     {"admob.iosAppId", "OVRILLA_ADMOB_APP_ID", nullptr, &AdMobIds::iosAppId},
+    {"admob.contentRating", "OVRILLA_ADMOB_CONTENT_RATING", nullptr, &AdMobIds::contentRating},
 };
 constexpr const char* kTestDevicesVar = "OVRILLA_ADMOB_TEST_DEVICES";
+constexpr const char* kParentsGateVar = "OVRILLA_PARENTS_GATE";
 
 std::vector<std::string> splitList(const std::string& text) {
   std::vector<std::string> out;
@@ -118,6 +120,8 @@ Config Config::defaults() {
   c.admob.iosRewarded = "ca-app-pub-3940256099942544/1712485313";
   c.admob.iosAppId = "ca-app-pub-3940256099942544~1458002511";
   c.admob.testDevices = {"B3EEABB8EE11C2BE770B684D95219ECB", "2077EF9A63D2B398840261C8221A0C9B"};
+  c.admob.contentRating = "G";
+  c.parentsGate = true;
   return c;
 }
 
@@ -165,6 +169,12 @@ bool Config::overlayJson(const std::string& text, const std::string& source) {
         rt::log(std::string(kLog) + " " + source + ": 'admob.testDevices' should be a list of texts; keeping the built-in value");
     }
   }
+  if (auto gate = doc->find("parentsGate"); gate != doc->end()) {
+    if (gate->is_boolean())
+      parentsGate = gate->get<bool>();
+    else
+      rt::log(std::string(kLog) + " " + source + ": 'parentsGate' should be true or false; keeping the built-in value");
+  }
   return true;
 }
 
@@ -172,6 +182,12 @@ void Config::overlayEnvironment(const std::function<const char*(const char*)>& g
   for (const Entry& e : kEntries)
     if (const char* v = getenv(e.variable); v && *v) e.in(*this) = v;
   if (const char* v = getenv(kTestDevicesVar); v && *v) admob.testDevices = splitList(v);
+  if (const char* v = getenv(kParentsGateVar); v && *v) {
+    std::string t = v;
+    if (t == "0" || t == "false" || t == "off") parentsGate = false;
+    else if (t == "1" || t == "true" || t == "on") parentsGate = true;
+    else rt::log(std::string(kLog) + " " + kParentsGateVar + " should be 0 or 1; keeping " + (parentsGate ? "1" : "0"));
+  }
 }
 
 }  // namespace rt::config

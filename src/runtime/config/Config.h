@@ -17,6 +17,8 @@ struct AdMobIds {
   std::string iosBanner, iosInterstitial, iosRewarded;
   std::string iosAppId;
   std::vector<std::string> testDevices;
+  // The highest ad content rating asked for until the consent answers name one.
+  std::string contentRating;
 };
 
 struct Config {
@@ -25,6 +27,9 @@ struct Config {
   std::string promvistaKey;   // the game key, 32 hexadecimal digits
   std::string applicationId;
   AdMobIds admob;
+  // Whether a grown-up's task stands before every way out of the game to a
+  // store page or a web page.
+  bool parentsGate = true;
 
   static Config defaults();
   // The values in use: loaded on first call from the asset root and the environment.

@@ -28,6 +28,7 @@ struct WebClient::Transfer {
   std::string body, contentType;
   bool tooLarge = false;
   bool offMachine = false;  // a headless run tried to connect elsewhere
+  double heldMs = 0;        // real time headless frames have waited for it
   char error[CURL_ERROR_SIZE] = {};
   OnAnswer onAnswer;
   OnFailure onFailure;
@@ -221,14 +222,27 @@ void WebClient::dropPollerIfIdle() {
 }
 
 bool WebClient::settle(double maxWallMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(maxWallMs);
-  while (!transfers_.empty()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  for (;;) {
+    // Only requests that have not used up their share hold the frame.
+    bool holding = false;
+    for (auto& [id, t] : transfers_) holding = holding || t->heldMs < maxWallMs;
+    if (!holding) return transfers_.empty();
     int ready = 0;
     curl_multi_wait(multiOf(multi_), nullptr, 0, 10, &ready);
+    const auto now = Clock::now();
+    const double spent = std::chrono::duration<double, std::milli>(now - last).count();
+    last = now;
+    for (auto& [id, t] : transfers_) t->heldMs += spent;
     poll();
   }
-  return true;
+}
+
+size_t WebClient::holding(double maxWallMs) const {
+  size_t n = 0;
+  for (auto& [id, t] : transfers_) n += t->heldMs < maxWallMs ? 1 : 0;
+  return n;
 }
 
 void WebClient::poll() {

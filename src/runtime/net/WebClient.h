@@ -92,11 +92,16 @@ class WebClient {
   void closeAll();
   bool pending(RequestId id) const;
   size_t inFlight() const { return transfers_.size(); }
-  // Headless runs in virtual time: waits (in real time, at most maxWallMs)
-  // until every request in flight has finished, so answers arrive in the
-  // tick they were asked in and a run does not depend on how fast the
-  // machine or the stand-in is. False when requests are still out.
+  // Headless runs in virtual time: waits in real time until every request in
+  // flight has finished, so answers arrive in the tick they were asked in and
+  // a run does not depend on how fast the machine or the stand-in is. Each
+  // request holds frames for at most maxWallMs of real time over all calls;
+  // after that a hung request no longer stops the clock, and its answer or
+  // time-out arrives in whatever tick it comes. False when requests are
+  // still out.
   bool settle(double maxWallMs);
+  // Requests in flight that would still hold a settle(maxWallMs).
+  size_t holding(double maxWallMs) const;
 
  public:
   struct Transfer;  // one request in flight (internal)

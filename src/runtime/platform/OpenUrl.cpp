@@ -7,6 +7,7 @@
 
 #include "runtime/core/Log.h"
 #include "runtime/core/Loop.h"
+#include "runtime/net/RequestLog.h"
 #include "runtime/net/Url.h"
 
 extern char** environ;
@@ -57,6 +58,8 @@ bool openUrl(const std::string& url) {
     return false;
   }
   opened().push_back(address);
+  // Leaving the game is a request like any other: "open:" and the address.
+  net::RequestLog::instance().record("OPEN", "open:" + address, {});
   if (Loop::current().headless()) {
     rt::log("[Platform] open " + net::forLog(address) + " (headless: not opened)");
     return true;

@@ -15,6 +15,8 @@ namespace rt::platform {
 std::string addressToOpen(const std::string& url);
 
 // Returns whether the address was handed over (headless: logged and true).
+// Each address handed over is also recorded in the request log as
+// "open:" followed by the address, so request checks see it.
 bool openUrl(const std::string& url);
 
 // Every address handed over so far, headless or not (tests, the autopilot).

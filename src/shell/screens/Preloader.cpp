@@ -2,6 +2,8 @@
 // holds the title back until consent is settled and five seconds have passed.
 #include <cmath>
 
+#include "ads/AdController.h"
+#include "extensions/advertising/AdvertisingId.h"
 #include "localization/LocalizationGAMETITLE.h"
 #include "promvista/PromVista.h"
 #include "runtime/app/NativeApp.h"
@@ -12,23 +14,32 @@
 #include "shell/GameRoot.h"
 #include "shell/Services.h"
 #include "shell/Texts.h"
-#include "extensions/advertising/AdvertisingId.h"
+#include "ads/RateBoxExample.h"
+#include "extensions/ads/AdNetwork.h"
+#include "extensions/rating/RatingService.h"
+#include "runtime/device/DeviceInfo.h"
 #include "shell/boot/BootUp.h"
 #include "shell/leave/LeaveUi.h"
+#include "shell/screens/Screens.h"
 #include "shell/sound/SoundControl.h"
 
 namespace ovrilla {
 
-void GameRoot::firstFrame() {
-  stop();
+Preloader::~Preloader() {
+  if (waitLoop_) rt::Loop::current().clearTimer(waitLoop_);
+}
+
+void Preloader::arrive() {
+  GameRoot& root = root_;
+  root.stop();
   BootSetup setup;
-  setup.root = std::static_pointer_cast<rt::DisplayObject>(shared_from_this());
+  setup.root = std::static_pointer_cast<rt::DisplayObject>(root.shared_from_this());
   setup.advertisingId =
       extensions().get<rt::ext::AdvertisingIdService>(rt::ext::AdvertisingIdService::kName);
-  bootGate_ = BootUp::init(setup);
-  if (bootGate_ && !bootGate_->parent()) addChild(bootGate_);
+  root.bootGate = BootUp::init(setup);
+  if (root.bootGate && !root.bootGate->parent()) root.addChild(root.bootGate);
   LocalizationGAMETITLE::INS();  // the game's table picks its language now
-  admobAdsCounter = 0;
+  root.admobAdsCounter = 0;
   // The ad controller comes with its own module; without it this build has
   // no ads, and the flow goes on as on a device without ad support.
   PromVista::init(rt::config::Config::current().promvistaKey);
@@ -36,10 +47,18 @@ void GameRoot::firstFrame() {
   promotion.on(PromVista::MORE_APPS_CLICKED, [this](rt::Event&) { promotionLeft(); }, false, 10);
   promotion.on(PromVista::BANNER_CLICKED, [this](rt::Event&) { promotionLeft(); }, false, 10);
   promotion.on(PromVista::MORE_APPS_DISMISSED, [this](rt::Event&) { promotionDismissed(); }, false, 10);
-  PromVistaOutClick = false;
+  root.PromVistaOutClick = false;
+  auto adNetwork = extensions().get<rt::ext::AdNetwork>(rt::ext::AdNetwork::kName);
+  if (!root.rateBox && adNetwork && adNetwork->isSupported()) {
+    RateBoxExample::Settings rating;
+    // Android passes no application id; elsewhere an empty one.
+    if (rt::device::DeviceInfo::current().manufacturer.find("Android") == std::string::npos) rating.applicationId = "";
+    root.rateBox = std::make_shared<RateBoxExample>(
+        extensions().get<rt::ext::RatingService>(rt::ext::RatingService::kName), rating);
+  }
 
   // The first frame is made before the root is put on the stage.
-  rt::Stage* theStage = stage() ? stage() : rt::Stage::current();
+  rt::Stage* theStage = root.stage() ? root.stage() : rt::Stage::current();
   if (auto* st = theStage) {
     st->align = rt::StageAlign::TopLeft;
     st->scaleMode = rt::StageScaleMode::ExactFit;
@@ -49,29 +68,30 @@ void GameRoot::firstFrame() {
   totalFrameToLoad = 0;
   percentage = 0;
   delaycount = 5;
-  auto bar = childClip("bar_content");
+  auto bar = root.childClip("bar_content");
   if (bar) {
     if (auto t = std::dynamic_pointer_cast<rt::TextField>(bar->getChildByName("Loader_txt"))) t->setText("");
     if (auto loadbar = std::dynamic_pointer_cast<rt::Container>(bar->getChildByName("loadbar")))
       if (auto inner = loadbar->getChildByName("bar")) inner->setScaleX(0);
   }
-  preloaderListener_ = on(rt::events::ENTER_FRAME, [this](rt::Event&) {
+  tickListener_ = root.on(rt::events::ENTER_FRAME, [this](rt::Event&) {
     try {
-      preloaderTick();
+      tick();
     } catch (const std::exception& e) {
       (void)e;  // a failing tick is tried again on the next frame
     }
   });
 
   interstitialSkip = 0;
-  preloaderActive = true;
+  root.preloaderActive = true;
   rt::Loop::current().setTimeout(delaycount * 1000.0, [this] {
-    preloaderActive = false;
+    root_.preloaderActive = false;
     interstitialSkip = 1;
   });
-  if (!leaveui_ && theStage) {
-    leaveui_ = LeaveUi::create(*theStage, shared_from_this());
-    if (leaveui_) leaveui_->name = "leaveui";
+  if (!root.leaveui() && theStage) {
+    auto ui = LeaveUi::create(*theStage, root.shared_from_this());
+    if (ui) ui->name = "leaveui";
+    root.setLeaveUi(std::move(ui));
   }
   if (bar) {
     placeText(*bar, "loading", LocalizationGAMETITLE::IDS_TR_LOADING, 1, true, "caseUp");
@@ -80,58 +100,61 @@ void GameRoot::firstFrame() {
   }
 }
 
-void GameRoot::preloaderTick() {
+void Preloader::tick() {
   if (!BootUp::exists() || !BootUp::instance().isInit()) return;
   PromVista::initByEvent();
-  totalFrameToLoad = int(std::lround(stage() ? stage()->frameRate : 30) * delaycount);
+  GameRoot& root = root_;
+  totalFrameToLoad = int(std::lround(root.stage() ? root.stage()->frameRate : 30) * delaycount);
   frameLoaded += 1;
   percentage = double(frameLoaded) / totalFrameToLoad;
   int whole = int(std::floor(percentage * 100));
-  if (auto bar = childClip("bar_content")) {
+  if (auto bar = root.childClip("bar_content")) {
     if (auto t = std::dynamic_pointer_cast<rt::TextField>(bar->getChildByName("Loader_txt")))
       t->setText(std::to_string(whole) + "%");
     if (auto loadbar = std::dynamic_pointer_cast<rt::Container>(bar->getChildByName("loadbar")))
       if (auto inner = loadbar->getChildByName("bar")) inner->setScaleX(std::min(1.0, percentage));
   }
   if (whole >= 100) {
-    removeEventListener(rt::events::ENTER_FRAME, preloaderListener_);
-    preloaderListener_.reset();
+    root.removeEventListener(rt::events::ENTER_FRAME, tickListener_);
+    tickListener_.reset();
     waitLoop_ = rt::Loop::current().setInterval(1000, [this] { waitLoadGame(); });
   }
 }
 
 // Holds the title back while the resume panel shows or the application is
 // in the background.
-void GameRoot::waitLoadGame() {
+void Preloader::waitLoadGame() {
   if (interstitialSkip != 1) return;
-  if (leaveui_ && (leaveui_->resumeOn() || leaveui_->backgroundMode())) return;
-  preloaderActive = false;
+  LeaveUi* leave = root_.leaveui();
+  if (leave && (leave->resumeOn() || leave->backgroundMode())) return;
+  root_.preloaderActive = false;
   rt::Loop::current().clearTimer(waitLoop_);
   waitLoop_ = 0;
-  nextFrame();
+  root_.nextFrame();
 }
 
 // The user is leaving for the store from the promotion screen or banner:
 // silence until the application comes back.
-void GameRoot::promotionLeft() {
-  PromVistaOutClick = true;
-  sounds().activateSound(false);
+void Preloader::promotionLeft() {
+  root_.PromVistaOutClick = true;
+  root_.sounds().activateSound(false);
   auto& app = rt::NativeApp::instance();
   if (activateListener_) app.removeEventListener(rt::events::ACTIVATE, activateListener_);
   activateListener_ = rt::listen([this](rt::Event&) {
     rt::NativeApp::instance().removeEventListener(rt::events::ACTIVATE, activateListener_);
-    if (PromVistaOutClick && !(leaveui_ && leaveui_->resumeOn())) sounds().activateSound(true);
-    PromVistaOutClick = false;
+    LeaveUi* leave = root_.leaveui();
+    if (root_.PromVistaOutClick && !(leave && leave->resumeOn())) root_.sounds().activateSound(true);
+    root_.PromVistaOutClick = false;
   });
   app.addEventListener(rt::events::ACTIVATE, activateListener_);
 }
 
-void GameRoot::promotionDismissed() {
-  if (PromVistaOutClick) {
-    sounds().activateSound(true);
-    PromVistaOutClick = false;
+void Preloader::promotionDismissed() {
+  if (root_.PromVistaOutClick) {
+    root_.sounds().activateSound(true);
+    root_.PromVistaOutClick = false;
   }
-  if (adMob) adMob->call("setVisibility", {true});
+  if (root_.adMob) root_.adMob->setVisibility(true);
 }
 
 }  // namespace ovrilla

@@ -2,10 +2,13 @@
 
 #include <httplib.h>
 
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "Connection.h"
 #include "SafePath.h"
@@ -17,8 +20,47 @@ namespace {
 constexpr const char* kJson = "application/json; charset=utf-8";
 constexpr const char* kText = "text/plain; charset=utf-8";
 constexpr const char* kHtml = "text/html; charset=utf-8";
-constexpr size_t kWorkers = 32;  // held answers each keep a worker busy
+// Every connection gets a thread of its own, up to this many at once; held
+// answers are capped below it, so the control routes always find a thread.
+constexpr size_t kMaxThreads = 256;
+constexpr int kMaxHeld = 192;
 constexpr size_t kLargestBody = 1 << 20;
+
+// A thread for each connection as it arrives, never a queue behind held
+// answers or slow senders; at the cap, accepting waits for a thread to end.
+class ElasticPool : public httplib::TaskQueue {
+ public:
+  explicit ElasticPool(size_t maxThreads) : max_(maxThreads) {}
+  ~ElasticPool() override { shutdown(); }
+
+  void enqueue(std::function<void()> fn) override {
+    std::unique_lock lock(mutex_);
+    ended_.wait(lock, [this] { return running_ < max_ || closing_; });
+    if (closing_) return;
+    ++running_;
+    std::thread([this, fn = std::move(fn)]() mutable {
+      fn();
+      fn = nullptr;  // nothing of the connection outlives the count below
+      std::lock_guard done(mutex_);
+      --running_;
+      ended_.notify_all();
+    }).detach();
+  }
+
+  void shutdown() override {
+    std::unique_lock lock(mutex_);
+    closing_ = true;
+    ended_.notify_all();
+    ended_.wait(lock, [this] { return running_ == 0; });
+  }
+
+ private:
+  const size_t max_;
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  size_t running_ = 0;
+  bool closing_ = false;
+};
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
   std::error_code ec;
@@ -108,7 +150,7 @@ bool PublisherStub::start() {
   // A client that hangs up must not end the process while an answer is written.
   std::signal(SIGPIPE, SIG_IGN);
   loadFaultsFile();
-  server_->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+  server_->new_task_queue = [] { return new ElasticPool(kMaxThreads); };
   // The game sends short forms; anything larger is refused before it is read.
   server_->set_payload_max_length(kLargestBody);
   installRoutes();
@@ -167,10 +209,17 @@ void PublisherStub::holdSilently(const httplib::Request& req, int holdMs) {
   int fd = findConnection(req.local_port, req.remote_port);
   if (fd < 0) {
     std::fprintf(stderr, "[publisher-stub] the connection of %s was not found; holding only\n",
-                 req.path.c_str());
+                 printable(req.path).c_str());
   }
   {
     std::lock_guard lock(mutex_);
+    if (held_ >= kMaxHeld) {
+      // Still no answer, only not held: the client sees the connection drop.
+      std::fprintf(stderr, "[publisher-stub] %d answers held already; dropping %s at once\n", held_,
+                   printable(req.path).c_str());
+      if (fd >= 0) dropConnection(fd);
+      return;
+    }
     ++held_;
   }
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(holdMs);
@@ -242,7 +291,7 @@ Answer PublisherStub::answerFromFile(const std::filesystem::path& relative,
   auto path = relative.is_absolute() ? relative : options_.dataDir / relative;
   auto body = readWholeFile(path);
   if (!body) {
-    std::fprintf(stderr, "[publisher-stub] no answer file %s\n", path.c_str());
+    std::fprintf(stderr, "[publisher-stub] no answer file %s\n", printable(path.string()).c_str());
     return plain(404, "no answer file " + path.filename().string());
   }
   Answer a;
@@ -269,7 +318,13 @@ Answer PublisherStub::consentAnswer(const Incoming& in) {
 Answer PublisherStub::promotionAnswer(const Incoming& in) {
   const std::string r = in.route.substr(std::string("promvista/").size());
   if (auto it = promotionRoutes_.find(r); it != promotionRoutes_.end()) return it->second(in);
-  auto answer = answerFromFile(std::filesystem::path("promvista") / (r + ".json"), kJson, true);
+  // Held inside its folder by the resolved path, links included.
+  auto file = resolveInside(options_.dataDir / "promvista", r + ".json");
+  if (!file) {
+    std::fprintf(stderr, "[publisher-stub] refused promotion route \"%s\"\n", printable(r).c_str());
+    return plain(403, "forbidden route");
+  }
+  auto answer = answerFromFile(*file, kJson, true);
   if (answer.status == 200 && !nlohmann::json::accept(answer.body)) {
     // Served as written: a broken answer may be what a run wants to see.
     std::fprintf(stderr, "[publisher-stub] promvista/%s.json is no valid JSON\n", r.c_str());
@@ -280,7 +335,7 @@ Answer PublisherStub::promotionAnswer(const Incoming& in) {
 Answer PublisherStub::pictureAnswer(const Incoming& in, const std::string& name) const {
   auto file = resolveInside(options_.dataDir / "images" / "uploads", name);
   if (!file) {
-    std::fprintf(stderr, "[publisher-stub] refused picture path \"%s\"\n", in.path.c_str());
+    std::fprintf(stderr, "[publisher-stub] refused picture path \"%s\"\n", printable(in.path).c_str());
     return plain(403, "forbidden picture path");
   }
   return answerFromFile(*file, pictureType(*file), false);
@@ -309,7 +364,7 @@ void PublisherStub::installRoutes() {
     const std::string* r = findParam(query, "r");
     if (!r || !isRouteName(*r)) {
       std::fprintf(stderr, "[publisher-stub] promotion request without a usable route: %s\n",
-                   req.target.c_str());
+                   printable(req.target).c_str());
       serve(req, res, "unknown",
             [](const Incoming&) { return plain(400, "missing or malformed route"); });
       return;
@@ -363,7 +418,7 @@ void PublisherStub::controlRoutes() {
       } else {
         return faultTable();
       }
-      std::fprintf(stderr, "[publisher-stub] faults refused: %s\n", error.c_str());
+      std::fprintf(stderr, "[publisher-stub] faults refused: %s\n", printable(error).c_str());
       return plain(400, "faults refused: " + error);
     });
   });

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace stub {
@@ -16,5 +17,9 @@ bool isPlainRelativeName(std::string_view name);
 // link followed, still lies inside root. Nothing is created.
 std::optional<std::filesystem::path> resolveInside(const std::filesystem::path& root,
                                                    std::string_view name);
+
+// Outside text for one line of stderr: control bytes, quotes and
+// backslashes as \xNN, so a decoded "%0a" in a path cannot start a line.
+std::string printable(std::string_view text);
 
 }  // namespace stub
