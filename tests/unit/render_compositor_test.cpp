@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "runtime/codec/Picture.h"
+#include "runtime/core/Log.h"
 
 #include "runtime/display/Container.h"
 #include "runtime/display/Shape.h"
@@ -162,6 +169,50 @@ TEST(Compositor, StoppedTurningLooksLikeAFreshDraw) {
   Compositor freshComp(freshPainter);
   for (int i = 0; i < 3; ++i) freshComp.drawFrame(*root, Matrix{}, 0xffffff);
   EXPECT_EQ(frame.pixels, fresh.pixels);
+}
+
+// Screenshots: what is written reads back the same, opaque frames and
+// translucent pictures alike; a file that cannot be made is refused, logged
+// and leaves nothing behind.
+TEST(Compositor, PngWritesReadBackTheSamePixels) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "ovrilla-png-write-test";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  Image opaque(37, 5);
+  Image translucent(6, 9);
+  for (size_t i = 0; i < opaque.pixels.size(); ++i) opaque.pixels[i] = 0xff000000u | uint32_t(i * 2654435761u >> 8);
+  for (size_t i = 0; i < translucent.pixels.size(); ++i)
+    translucent.pixels[i] = codec::premultiply(uint8_t(i * 40), uint8_t(255 - i * 3), uint8_t(i), uint8_t(i * 29 % 256));
+  for (const Image* img : {&opaque, &translucent}) {
+    const std::string path = (dir / "shot.png").string();
+    ASSERT_TRUE(writePng(*img, path));
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto back = codec::decodePng(bytes);
+    ASSERT_TRUE(back.has_value());
+    // Straight alpha in the file: the round trip is what unpremultiplying
+    // and premultiplying again gives.
+    std::vector<uint32_t> expected;
+    for (uint32_t p : img->pixels) {
+      uint8_t r, g, b, a;
+      codec::unpremultiply(p, r, g, b, a);
+      expected.push_back(codec::premultiply(r, g, b, a));
+    }
+    EXPECT_EQ(back->width, img->width);
+    EXPECT_EQ(back->pixels, expected);
+  }
+  std::vector<std::string> lines;
+  int sink = addLogSink([&](std::string_view l) { lines.emplace_back(l); });
+  const fs::path nowhere = dir / "no-such-folder" / "shot.png";
+  EXPECT_FALSE(writePng(opaque, nowhere.string()));
+  EXPECT_FALSE(writePng(Image(), (dir / "empty.png").string()));
+  removeLogSink(sink);
+  EXPECT_FALSE(fs::exists(nowhere));
+  EXPECT_FALSE(fs::exists(dir / "empty.png"));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines[0].find("cannot write"), std::string::npos);
+  fs::remove_all(dir);
 }
 
 }  // namespace
