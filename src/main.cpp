@@ -15,6 +15,7 @@
 #include "localization/LocStore.h"
 #include "localization/StoredLocStore.h"
 #include "localization/picker/Symbol5_78.h"
+#include "promvista/banner/Promvista.h"
 #include "runtime/app/Launcher.h"
 #include "runtime/art/ArtError.h"
 #include "runtime/config/Config.h"
@@ -129,6 +130,7 @@ int main(int argc, char** argv) {
     ovrilla::GameRoot::registerClass();
     ovrilla::Symbol5_78::registerClass();
     ovrilla::LeaveUi::registerSymbol();
+    ovrilla::banner::Promvista::registerSymbol();
     // Art that calls a step nobody offers is as broken as a bad drawing.
     if (!ovrilla::installClipBehaviours()) throw rt::art::ArtError({"assets/art/library.sym", 0}, "the art calls steps nobody offers");
   };

@@ -22,8 +22,32 @@
 #include "shell/leave/LeaveUi.h"
 #include "shell/screens/Screens.h"
 #include "shell/sound/SoundControl.h"
+#include "extensions/promotion/PromotionPlugin.h"
+#include "runtime/platform/OpenUrl.h"
 
 namespace ovrilla {
+
+namespace {
+
+// What the promotion client asks of the game: the identifier the consent
+// answers allow, the store opener, the native extension, and the strip it
+// draws into the leave overlay.
+void connectPromotion() {
+  PromVista::Host host;
+  host.consentGate = []() -> std::optional<std::string> {
+    if (!BootUp::exists() || !BootUp::instance().isIBA()) return std::nullopt;
+    return BootUp::instance().advertiserId();
+  };
+  host.openUrl = [](const std::string& url) { return rt::platform::openUrl(url); };
+  host.plugin = extensions().get<rt::ext::PromotionPlugin>(rt::ext::PromotionPlugin::kName);
+  PromVista::setHost(std::move(host));
+  LeaveUi::promotionStrip() = [](LeaveUi& ui, const PromotionStripLayout& s) {
+    PromVista::show(s.kind, s.x, s.y, s.width, s.height, std::static_pointer_cast<rt::Container>(ui.self()),
+                    s.innerX, s.innerY, s.innerWidth, s.innerHeight, s.thumbnailSize);
+  };
+}
+
+}  // namespace
 
 Preloader::~Preloader() {
   if (waitLoop_) rt::Loop::current().clearTimer(waitLoop_);
@@ -43,6 +67,7 @@ void Preloader::arrive() {
   // The ad controller comes with its own module; without it this build has
   // no ads, and the flow goes on as on a device without ad support.
   PromVista::init(rt::config::Config::current().promvistaKey);
+  connectPromotion();
   auto& promotion = PromVista::DISPACHER();
   promotion.on(PromVista::MORE_APPS_CLICKED, [this](rt::Event&) { promotionLeft(); }, false, 10);
   promotion.on(PromVista::BANNER_CLICKED, [this](rt::Event&) { promotionLeft(); }, false, 10);
