@@ -143,7 +143,7 @@ TEST(ArtGame, NamedChildrenAreWhatTheCodeTakesThemFor) {
 
 // Background layers and the wipe are drawn in stage points, with a bleed past
 // the edges; every other drawing is drawn round its registration point.
-const char* const kStageLayers[] = {"Backdrop", "Flap", "TitleScene"};
+const char* const kStageLayers[] = {"Backdrop", "Flap", "TitleScene", "P1Kitchen", "P1Worktop"};
 
 TEST(ArtGame, EveryDrawingRendersAroundItsOrigin) {
   auto lib = gameArt();
