@@ -12,9 +12,11 @@
 #include "extensions/ScriptedSettings.h"
 #include "extensions/StandIns.h"
 #include "extensions/StoredKeyValueStore.h"
+#include "gallery/GalleryWallpaper.h"
 #include "localization/LocStore.h"
 #include "localization/StoredLocStore.h"
 #include "localization/picker/Symbol5_78.h"
+#include "promvista/banner/Promvista.h"
 #include "runtime/app/Launcher.h"
 #include "runtime/art/ArtError.h"
 #include "runtime/config/Config.h"
@@ -108,6 +110,16 @@ void addExtensions(const rt::LaunchOptions& o) {
   rt::ext::addDesktopExtensions(ovrilla::extensions(), std::move(ext));
 }
 
+// The save-picture controller as a script reads it (gallery._screenNum,
+// gallery.busy, gallery.message); made when first asked for, as the end
+// screen would.
+class GalleryView : public rt::Object {
+ public:
+  rt::Value getProperty(const std::string& name) const override {
+    return ovrilla::GalleryWallpaper::instance().getProperty(name);
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,13 +141,16 @@ int main(int argc, char** argv) {
     ovrilla::GameRoot::registerClass();
     ovrilla::Symbol5_78::registerClass();
     ovrilla::LeaveUi::registerSymbol();
+    ovrilla::banner::Promvista::registerSymbol();
     // Art that calls a step nobody offers is as broken as a bad drawing.
     if (!ovrilla::installClipBehaviours()) throw rt::art::ArtError({"assets/art/library.sym", 0}, "the art calls steps nobody offers");
   };
   game.bindAutopilot = [](rt::AutopilotHost& host) {
     if (fakes())
       host.named["ext"] = std::make_shared<rt::ext::ScriptedSettings>(
-          [](const std::string& key, const std::string& value) { return fakes()->set(key, value); });
+          [](const std::string& key, const std::string& value) { return fakes()->set(key, value); },
+          [](const std::string& key) { return fakes()->report(key); });
+    host.named["gallery"] = std::make_shared<GalleryView>();
   };
   return rt::launch(int(rest.size()), rest.data(), game);
 }

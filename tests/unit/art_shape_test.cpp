@@ -8,7 +8,7 @@
 
 #include "art_test_files.h"
 #include "runtime/art/LibraryReader.h"
-#include "runtime/art/ShapeArt.h"
+#include "runtime/display/ShapeArt.h"
 #include "runtime/core/Log.h"
 #include "runtime/display/Shape.h"
 #include "runtime/display/SymbolFactory.h"

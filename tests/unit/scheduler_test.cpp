@@ -55,7 +55,7 @@ TEST(Scheduler, ClearFromInsideAnotherCallback) {
 }  // namespace
 
 #include "runtime/core/Loop.h"
-#include "runtime/core/Timer.h"
+#include "runtime/display/Timer.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 //
 //   publisher-stub [--port 8765] [--data tools/publisher-stub/data]
 //                  [--log build/publisher-stub.jsonl] [--faults FILE]
+//                  [--promotion FILE]
 //
 // With --port 0 a free port is chosen. Once serving, the stub prints
 // "listening 127.0.0.1:PORT" on stdout. SIGINT or SIGTERM stops it.
@@ -13,8 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include "PromotionService.h"
 #include "PublisherStub.h"
 
 namespace {
@@ -25,7 +29,9 @@ void usage(FILE* out) {
                "  --port N       port on 127.0.0.1 (default 8765, 0 picks a free one)\n"
                "  --data DIR     answer files (default tools/publisher-stub/data)\n"
                "  --log FILE     JSON-lines request log (default build/publisher-stub.jsonl)\n"
-               "  --faults FILE  faults to inject from the start (JSON, route -> fault)\n");
+               "  --faults FILE  faults to inject from the start (JSON, route -> fault)\n"
+               "  --promotion FILE  the promotion service's answers from the start (JSON, as\n"
+               "                 POST /_stub/promotion takes them)\n");
 }
 
 bool parsePort(const char* text, int& port) {
@@ -40,6 +46,7 @@ bool parsePort(const char* text, int& port) {
 
 int main(int argc, char** argv) {
   stub::StubOptions options;
+  std::string promotionFile;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -63,6 +70,8 @@ int main(int argc, char** argv) {
       options.logPath = value;
     } else if (arg == "--faults") {
       options.faultsFile = value;
+    } else if (arg == "--promotion") {
+      promotionFile = value;
     } else {
       std::fprintf(stderr, "publisher-stub: unknown option %s\n", arg.c_str());
       usage(stderr);
@@ -78,6 +87,18 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   stub::PublisherStub server(options);
+  stub::PromotionService promotion(options.dataDir);
+  promotion.install(server);
+  if (!promotionFile.empty()) {
+    std::ifstream in(promotionFile);
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto settings = nlohmann::json::parse(text.str(), nullptr, false);
+    std::string error;
+    if (!in || settings.is_discarded() || !promotion.configure(settings, error))
+      std::fprintf(stderr, "publisher-stub: promotion settings %s refused %s; the catalogue's answers are used\n",
+                   promotionFile.c_str(), error.c_str());
+  }
   if (!server.start()) return 1;
   std::printf("listening 127.0.0.1:%d\n", server.port());
   std::fflush(stdout);

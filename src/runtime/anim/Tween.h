@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "runtime/anim/Easing.h"
+#include "runtime/art/Easing.h"
 #include "runtime/display/DisplayObject.h"
 
 namespace rt {

@@ -1,7 +1,7 @@
 #include "runtime/app/ArtSetup.h"
 
 #include "runtime/art/LibraryReader.h"
-#include "runtime/art/ShapeArt.h"
+#include "runtime/display/ShapeArt.h"
 #include "runtime/display/SymbolFactory.h"
 #include "runtime/text/TextMaker.h"
 

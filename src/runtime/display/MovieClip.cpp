@@ -4,7 +4,7 @@
 #include <cmath>
 #include <set>
 
-#include "runtime/anim/Easing.h"
+#include "runtime/art/Easing.h"
 #include "runtime/core/Guard.h"
 #include "runtime/core/Log.h"
 #include "runtime/display/SymbolFactory.h"

@@ -135,6 +135,10 @@ void PublisherStub::setPromotionRoute(const std::string& r, Responder responder)
   promotionRoutes_[r] = std::move(responder);
 }
 
+void PublisherStub::addControlRoute(const std::string& method, const std::string& path, Responder responder) {
+  extraControl_.emplace_back(method, path, std::move(responder));
+}
+
 nlohmann::ordered_json PublisherStub::consentReports() const {
   std::lock_guard lock(mutex_);
   return reports_;
@@ -242,6 +246,7 @@ void PublisherStub::serve(const httplib::Request& req, httplib::Response& res,
   in.query = parseQuery(rawQuery);
   // Control requests carry JSON, not form fields.
   if (route != "control") in.form = formOf(req);
+  if (route == "control") in.body = req.body;
 
   std::optional<Fault> fault;
   if (route != "control") fault = faults_.take(route);
@@ -397,6 +402,14 @@ void PublisherStub::installRoutes() {
 
 void PublisherStub::controlRoutes() {
   auto& s = *server_;
+  for (const auto& [method, path, responder] : extraControl_) {
+    auto handler = [this, responder](const httplib::Request& req, httplib::Response& res) {
+      serve(req, res, "control", responder);
+    };
+    if (method == "GET") s.Get(path, handler);
+    if (method == "POST") s.Post(path, handler);
+    if (method == "DELETE") s.Delete(path, handler);
+  }
   auto faultTable = [this] {
     Answer a;
     a.contentType = kJson;

@@ -31,6 +31,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -62,6 +63,7 @@ struct Incoming {
   std::string route;
   Params query;
   Params form;
+  std::string body;  // as received (control routes read JSON from it)
 };
 
 struct Answer {
@@ -99,6 +101,9 @@ class PublisherStub {
   // Answers the promotion route r ("campaign/view") by code instead of by its
   // data file. Set before start().
   void setPromotionRoute(const std::string& r, Responder responder);
+  // One more control route, "/_stub/..." with method "GET", "POST" or
+  // "DELETE"; never faulted. Set before start().
+  void addControlRoute(const std::string& method, const std::string& path, Responder responder);
 
  private:
   void installRoutes();
@@ -122,6 +127,7 @@ class PublisherStub {
   RequestLog log_;
   FaultTable faults_;
   std::map<std::string, Responder> promotionRoutes_;
+  std::vector<std::tuple<std::string, std::string, Responder>> extraControl_;
 
   mutable std::mutex mutex_;  // reports_ and stopping_
   std::condition_variable wake_;

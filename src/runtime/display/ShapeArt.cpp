@@ -1,4 +1,4 @@
-#include "runtime/art/ShapeArt.h"
+#include "runtime/display/ShapeArt.h"
 
 #include <map>
 #include <set>

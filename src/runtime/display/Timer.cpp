@@ -1,4 +1,4 @@
-#include "runtime/core/Timer.h"
+#include "runtime/display/Timer.h"
 
 namespace rt {
 
