@@ -164,6 +164,26 @@ TEST_F(Gallery, PictureKeepsTheScreensProportions) {
   }
 }
 
+// Debug mode draws at 1366 x 768 whatever the screen, and shows a preview at
+// 30 % on the stage.
+TEST_F(Gallery, DebugModeDrawsAtItsOwnSizeWithAPreview) {
+  stage_->fullScreenWidth = 2000;
+  stage_->fullScreenHeight = 1200;
+  auto& g = start("AND");
+  g.start(nullptr, nullptr, true);
+  int before = stage_->numChildren();
+  auto picture = g.e_screenShot();
+  EXPECT_EQ(picture->width, 1366);
+  EXPECT_EQ(picture->height, 768);
+  EXPECT_EQ(picture->at(1300, 10), kBlack);
+  ASSERT_EQ(stage_->numChildren(), before + 1);
+  auto preview = stage_->getChildAt(stage_->numChildren() - 1);
+  EXPECT_EQ(preview->x(), 50);
+  EXPECT_NEAR(preview->width(), 1366 * 0.3, 0.5);
+  g.e_screenShot();
+  EXPECT_EQ(stage_->numChildren(), before + 1) << "one preview at a time";
+}
+
 // A modifier without its flag is for the wallpaper only; with the flag the
 // album picture takes it too. It applies to the next object alone.
 TEST_F(Gallery, ModifiersApplyToTheWallpaperAndToTheAlbumWithTheFlag) {
