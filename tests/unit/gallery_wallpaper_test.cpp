@@ -52,6 +52,8 @@ class Gallery : public ::testing::Test {
     screen_->addChild(button_);
     screen_->addChild(hiddenButton_);
     hiddenButton_->setVisible(false);
+    screen_->addChild(saveButton_);
+    screen_->addChild(wallButton_);
     stage_->addChild(screen_);
     registry_.add(album_);
     registry_.add(dialog_);
@@ -243,6 +245,23 @@ TEST_F(Gallery, TheAlbumGetsTheDrawnPicture) {
   ticks(5);
   EXPECT_TRUE(messagePlaying(g, "mcAnimTextAlb"));
   EXPECT_FALSE(g.busy());
+}
+
+// Leaving the screen between the press and the drawing drops the save: no
+// picture of the next screen goes anywhere.
+TEST_F(Gallery, LeavingTheScreenBeforeTheDrawingDropsTheSave) {
+  auto& g = start("AND");
+  for (auto button : {saveButton_, wallButton_}) {
+    click(button);
+    EXPECT_TRUE(g.busy());
+    screen_->removeChild(button.get());  // the menu button was pressed
+    ticks(6);
+    EXPECT_FALSE(g.busy());
+    EXPECT_FALSE(g.loadingMc()->parent());
+  }
+  EXPECT_EQ(album_->picturesAdded(), 0);
+  EXPECT_TRUE(wallpaper_->calls().empty());
+  EXPECT_TRUE(logged("the save is dropped"));
 }
 
 // Each wallpaper request writes bg1.png anew; no older picture stays.
