@@ -166,6 +166,8 @@ bool PrivacyPanel::showText(const std::optional<std::string>& text, bool clean, 
   p.paragraph.align = first.align;
   p.paragraph.leading = first.leading;
   p.leading = first.leading.value_or(0);
+  // With no text shown before, the new one shows as it is placed.
+  if (!placed_) attachPlaced(p.fields);
   schedulePlacing();
   return true;
 }
@@ -233,22 +235,27 @@ void PrivacyPanel::placeStep() {
     while (p.run < runs.size() && runs[p.run].end <= p.chr) ++p.run;
     if (spentMs() >= kPlacingMs) break;
   }
-  if (p.byte < s.size()) {
-    schedulePlacing();
-    return;
+  const bool more = p.byte < s.size();
+  // Placed: the new fields take the old ones' place. The scroll limits
+  // follow the height of the fields shown.
+  if (placed_ != p.fields && !more) attachPlaced(p.fields);
+  if (placed_ == p.fields) {
+    double h = p.end + 100;
+    txt_->setHeight(h);
+    lower_ = TEXT_AREA_END - h;
+    followThumb();
   }
-  // Placed: the new fields take the old ones' place and the scroll limits
-  // follow the text's height.
-  std::unique_ptr<Placing> done = std::move(placing_);
+  if (more) schedulePlacing();
+  else placing_.reset();
+}
+
+void PrivacyPanel::attachPlaced(const std::shared_ptr<rt::Container>& fields) {
   if (placed_) placed_->removeFromParent();
-  placed_ = done->fields;
+  placed_ = fields;
   placed_->name = "txtPlaced";
   placed_->setScaleX(txt_->scaleX());
   placed_->setScaleY(txt_->scaleY());
   view_->addChildAt(placed_, view_->getChildIndex(txt_.get()) + 1);
-  double h = done->end + 100;
-  txt_->setHeight(h);
-  lower_ = TEXT_AREA_END - h;
   followThumb();
 }
 

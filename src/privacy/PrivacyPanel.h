@@ -8,7 +8,8 @@
 // A full text is placed a few paragraphs at a time, one share each loop
 // iteration, into fields stacked under `txt` (which holds the whole text,
 // unshown, and moves as it scrolls): a long page never holds a frame. The
-// text shown before stays until the new one is placed.
+// text shown before stays until the new one is placed; with none, the new
+// one shows as it is placed.
 //
 //   PrivacyPanel panel;
 //   panel.showText(page, /*clean=*/true, cacheFile);
@@ -79,6 +80,7 @@ class PrivacyPanel {
   void placeStep();
   void stopPlacing();
   void schedulePlacing();
+  void attachPlaced(const std::shared_ptr<rt::Container>& fields);
 
   std::shared_ptr<rt::Container> view_;
   std::shared_ptr<rt::TextField> txt_;
