@@ -80,7 +80,7 @@ GalleryWallpaper::GalleryWallpaper() {
     _storageManager = std::make_unique<StorageManagerFile>();
   else
     _storageManager = std::make_unique<StorageManagerCookies>();
-  _sfxDone = [] { rt::sound().play("alarm"); };
+  _sfxDone = [] { rt::sound().play("Sfx_alarm"); };
   tickListener_ = rt::listen([this](rt::Event&) { tick(); });
   albumClick_ = rt::listen([this](rt::Event&) { albumClicked(); });
   fileClick_ = rt::listen([this](rt::Event&) { fileClicked(); });

@@ -225,6 +225,25 @@ TEST_F(Gallery, TheAlbumGetsTheDrawnPicture) {
   EXPECT_FALSE(g.busy());
 }
 
+// Each wallpaper request writes bg1.png anew; no older picture stays.
+TEST_F(Gallery, EachWallpaperReplacesTheStoredPicture) {
+  auto& g = start("AND");
+  click(wallButton_);
+  ticks(4);
+  screen_->addChild(block(1280, 768, kButton));
+  ticks(80);
+  click(wallButton_);
+  ticks(4);
+  ASSERT_EQ(wallpaper_->calls().size(), 2u);
+  auto stored = rt::files::readFile(dir_ + "/bg1.png");
+  ASSERT_TRUE(stored);
+  auto picture = rt::codec::decodePicture(*stored);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->at(640, 384), kButton);
+  EXPECT_EQ(picture->pixels, g.picture()->pixels);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
 // The wallpaper picture cannot be kept: the setter is never asked, the
 // picture stored before stays, the error message plays and the controller
 // takes the next press.
