@@ -22,6 +22,7 @@
 #include "shell/leave/LeaveUi.h"
 #include "shell/screens/Screens.h"
 #include "shell/sound/SoundControl.h"
+#include "ads/ParentsGate.h"
 #include "extensions/promotion/PromotionPlugin.h"
 #include "runtime/platform/OpenUrl.h"
 
@@ -38,6 +39,8 @@ void connectPromotion() {
     if (!BootUp::exists() || !BootUp::instance().isIBA()) return std::nullopt;
     return BootUp::instance().advertiserId();
   };
+  // The grown-up's task stands before every store page.
+  host.parentsGate = [](std::function<void()> passed) { ParentsGate::ask(std::move(passed)); };
   host.openUrl = [](const std::string& url) { return rt::platform::openUrl(url); };
   host.plugin = extensions().get<rt::ext::PromotionPlugin>(rt::ext::PromotionPlugin::kName);
   PromVista::setHost(std::move(host));
