@@ -14,15 +14,17 @@ function(ovrilla_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 
-# ovrilla_room(NAME [SKIP subfolder...] [USES room...] [LIBS lib...])
+# ovrilla_room(NAME [SKIP subfolder...] [USES room...] [WHOLE room...] [LIBS lib...])
 #
 # One library per folder of src/ (target ovrilla_NAME). Its headers are
 # included as "NAME/...", and only the rooms it USES are on its include path:
 # a header of any other room is not found, so an include that points the
 # wrong way fails to compile. Each room sees its headers through a folder of
-# the build that holds one link, NAME -> src/NAME.
+# the build that holds one link, NAME -> src/NAME. WHOLE rooms are used too,
+# and linked whole: their files register themselves, so nothing names them.
+# scripts/check-includes reads these lines to check the same directions.
 function(ovrilla_room name)
-  cmake_parse_arguments(R "" "" "SKIP;USES;LIBS" ${ARGN})
+  cmake_parse_arguments(R "" "" "SKIP;USES;WHOLE;LIBS" ${ARGN})
   set(dir ${CMAKE_SOURCE_DIR}/src/${name})
   set(view ${CMAKE_BINARY_DIR}/rooms/${name})
   if(NOT EXISTS ${view}/${name})
@@ -37,6 +39,9 @@ function(ovrilla_room name)
   set(uses)
   foreach(room IN LISTS R_USES)
     list(APPEND uses ovrilla_${room})
+  endforeach()
+  foreach(room IN LISTS R_WHOLE)
+    list(APPEND uses "$<LINK_LIBRARY:WHOLE_ARCHIVE,ovrilla_${room}>")
   endforeach()
   if(sources)
     add_library(${target} STATIC ${sources})

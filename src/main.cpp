@@ -12,6 +12,7 @@
 #include "extensions/ScriptedSettings.h"
 #include "extensions/StandIns.h"
 #include "extensions/StoredKeyValueStore.h"
+#include "gallery/GalleryWallpaper.h"
 #include "localization/LocStore.h"
 #include "localization/StoredLocStore.h"
 #include "localization/picker/Symbol5_78.h"
@@ -109,6 +110,16 @@ void addExtensions(const rt::LaunchOptions& o) {
   rt::ext::addDesktopExtensions(ovrilla::extensions(), std::move(ext));
 }
 
+// The save-picture controller as a script reads it (gallery._screenNum,
+// gallery.busy, gallery.message); made when first asked for, as the end
+// screen would.
+class GalleryView : public rt::Object {
+ public:
+  rt::Value getProperty(const std::string& name) const override {
+    return ovrilla::GalleryWallpaper::instance().getProperty(name);
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,7 +148,9 @@ int main(int argc, char** argv) {
   game.bindAutopilot = [](rt::AutopilotHost& host) {
     if (fakes())
       host.named["ext"] = std::make_shared<rt::ext::ScriptedSettings>(
-          [](const std::string& key, const std::string& value) { return fakes()->set(key, value); });
+          [](const std::string& key, const std::string& value) { return fakes()->set(key, value); },
+          [](const std::string& key) { return fakes()->report(key); });
+    host.named["gallery"] = std::make_shared<GalleryView>();
   };
   return rt::launch(int(rest.size()), rest.data(), game);
 }

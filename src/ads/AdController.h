@@ -6,7 +6,7 @@
 //   class AdMobAsV3 : public ovrilla::AdController {
 //    public:
 //     bool isSupported() const override;
-//     void showInterstitialAd(bool preload) override;
+//     void showInterstitialAd(bool withOverlay) override;
 //     void setVisibility(bool visible) override;
 //   };
 //   root->adMob = std::make_shared<AdMobAsV3>(...);
@@ -36,15 +36,22 @@ class AdController : public rt::EventDispatcher, public rt::Object {
       setVisibility(!a.empty() && a[0].toBool());
       return rt::Value();
     });
+    defineMethod("destroyAd", [this](const rt::Args&) {
+      destroyAd();
+      return rt::Value();
+    });
   }
   ~AdController() override = default;
 
   // Whether this device shows ads at all.
   virtual bool isSupported() const = 0;
-  // Asks for an interstitial; `preload` loads the next one ahead.
-  virtual void showInterstitialAd(bool preload) = 0;
+  // Asks for an interstitial, behind the three-second loading screen when
+  // withOverlay is set.
+  virtual void showInterstitialAd(bool withOverlay) = 0;
   // Shows or hides the banner and its backing strips.
   virtual void setVisibility(bool visible) = 0;
+  // Takes the banner and its strips away.
+  virtual void destroyAd() = 0;
 };
 
 }  // namespace ovrilla

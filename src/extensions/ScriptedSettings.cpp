@@ -8,21 +8,26 @@ namespace {
 
 class Group : public rt::Object {
  public:
-  Group(std::string name, std::shared_ptr<ScriptedSettings::Setter> set) : name_(std::move(name)), set_(std::move(set)) {}
+  Group(std::string name, std::shared_ptr<ScriptedSettings::Setter> set, std::shared_ptr<ScriptedSettings::Reader> read)
+      : name_(std::move(name)), set_(std::move(set)), read_(std::move(read)) {}
   bool setProperty(const std::string& key, const rt::Value& v) override {
     return *set_ && (*set_)(name_ + "." + key, ScriptedSettings::settingText(v));
+  }
+  rt::Value getProperty(const std::string& key) const override {
+    return *read_ ? (*read_)(name_ + "." + key) : rt::Value();
   }
 
  private:
   std::string name_;
   std::shared_ptr<ScriptedSettings::Setter> set_;
+  std::shared_ptr<ScriptedSettings::Reader> read_;
 };
 
 }  // namespace
 
 rt::Value ScriptedSettings::getProperty(const std::string& group) const {
   if (group.empty()) return {};
-  return rt::Value(std::static_pointer_cast<rt::Object>(std::make_shared<Group>(group, set_)));
+  return rt::Value(std::static_pointer_cast<rt::Object>(std::make_shared<Group>(group, set_, read_)));
 }
 
 std::string ScriptedSettings::settingText(const rt::Value& v) {

@@ -5,8 +5,10 @@
 //   set ext.rating.answer = "later"
 //
 // "ext" is bound by whoever starts the game; each group ("ads", "rating" ...)
-// reads as an object whose properties can only be written. true and false
-// are handed over as 1 and 0, whole numbers without a fraction.
+// reads as an object whose properties are written as settings and read
+// through the reader, when one is given (what the fakes were handed:
+// ext.album.added). true and false are handed over as 1 and 0, whole
+// numbers without a fraction.
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,7 +20,9 @@ namespace rt::ext {
 class ScriptedSettings : public rt::Object {
  public:
   using Setter = std::function<bool(const std::string& key, const std::string& value)>;
-  explicit ScriptedSettings(Setter set) : set_(std::make_shared<Setter>(std::move(set))) {}
+  using Reader = std::function<rt::Value(const std::string& key)>;
+  explicit ScriptedSettings(Setter set, Reader read = {})
+      : set_(std::make_shared<Setter>(std::move(set))), read_(std::make_shared<Reader>(std::move(read))) {}
 
   rt::Value getProperty(const std::string& group) const override;
 
@@ -27,6 +31,7 @@ class ScriptedSettings : public rt::Object {
 
  private:
   std::shared_ptr<Setter> set_;
+  std::shared_ptr<Reader> read_;
 };
 
 }  // namespace rt::ext

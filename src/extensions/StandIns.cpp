@@ -73,6 +73,14 @@ void FakeExtensions::addTo(Registry& registry) const {
   registry.add(saveDialog);
 }
 
+rt::Value FakeExtensions::report(const std::string& key) const {
+  if (key == "album.added") return rt::Value(album->picturesAdded());
+  if (key == "wallpaper.calls") return rt::Value(int(wallpaper->calls().size()));
+  if (key == "wallpaper.lastPath") return rt::Value(wallpaper->lastPath());
+  if (key == "save.offers") return rt::Value(int(saveDialog->offers().size()));
+  return {};
+}
+
 bool FakeExtensions::set(const std::string& key, const std::string& value) {
   auto on = flag(value);
   auto n = number(value);
@@ -102,11 +110,17 @@ bool FakeExtensions::set(const std::string& key, const std::string& value) {
   } else if (key == "album.supported" && on) {
     album->setSupported(*on);
   } else if (key == "album.next") {
-    if (value == "complete") album->queue(AlbumResult::Complete);
-    else if (value == "error") album->queue(AlbumResult::Error);
-    else if (value == "ioError") album->queue(AlbumResult::IoError);
-    else if (value == "never") album->answerNever();
+    auto w = words(value);
+    std::optional<double> delay = w.size() == 2 ? number(w[1]) : std::optional<double>(100);
+    std::string answer = w.empty() ? "" : w[0];
+    if (w.size() > 2 || !delay) ok = false;
+    else if (answer == "complete") album->queue(AlbumResult::Complete, *delay);
+    else if (answer == "error") album->queue(AlbumResult::Error, *delay);
+    else if (answer == "ioError") album->queue(AlbumResult::IoError, *delay);
+    else if (answer == "never" && w.size() == 1) album->answerNever();
     else ok = false;
+  } else if (key == "wallpaper.fails" && on) {
+    wallpaper->setFails(*on);
   } else if (key == "rating.next") {
     if (value == "rate") ratingDialog->queue(RatingChoice::Rate);
     else if (value == "later") ratingDialog->queue(RatingChoice::Later);

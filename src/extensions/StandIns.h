@@ -20,6 +20,7 @@
 #include "extensions/rating/LocalRatingService.h"
 #include "extensions/savedialog/DesktopSaveFileDialog.h"
 #include "extensions/wallpaper/WallpaperSetter.h"
+#include "runtime/core/Value.h"
 
 namespace rt::ext {
 
@@ -68,11 +69,16 @@ struct FakeExtensions {
   //   ads.close 1 (closes the open ad)            ads.tap 1 (taps it: left application)
   //   rating.answer rate|later|never (answers the open dialog)
   //   adid.supported 0|1       adid.answer never | ID [LIMIT 0|1 [DELAY MS]]
-  //   album.supported 0|1      album.next complete|error|ioError|never
+  //   album.supported 0|1      album.next never | complete|error|ioError [DELAY MS]
+  //   wallpaper.fails 0|1
   //   rating.next rate|later|never          save.next saved|cancelled|failed
   //   promotion.packageRemoved NAME         promotion.callsFail 0|1
   // False (and logged) for an unknown key or a value that does not fit.
   bool set(const std::string& key, const std::string& value);
+  // What the fakes were handed, for a script to check: album.added (pictures
+  // handed to the album), wallpaper.calls, wallpaper.lastPath, save.offers.
+  // Nothing for another key.
+  rt::Value report(const std::string& key) const;
 };
 
 }  // namespace rt::ext

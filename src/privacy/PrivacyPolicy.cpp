@@ -121,6 +121,8 @@ std::string PrivacyPolicy::definitionsAddress() const {
 
 void PrivacyPolicy::fetchDefinitions() {
   std::weak_ptr<int> alive = life_;
+  rt::net::RequestOptions options;
+  options.maxAnswerBytes = MAX_DOCUMENT_BYTES;
   definitionsRequest_ = rt::net::WebClient::instance().get(
       definitionsAddress(),
       [this, alive](const rt::net::Answer& a) {
@@ -128,7 +130,8 @@ void PrivacyPolicy::fetchDefinitions() {
       },
       [this, alive](const rt::net::Failure& f) {
         if (!alive.expired()) definitionsFailed(f.reason);
-      });
+      },
+      options);
 }
 
 void PrivacyPolicy::definitionsArrived(const std::string& body) {
@@ -292,6 +295,8 @@ void PrivacyPolicy::makeCallbackToServer(bool check) {
 
 void PrivacyPolicy::fetchPrivacyText() {
   std::weak_ptr<int> alive = life_;
+  rt::net::RequestOptions options;
+  options.maxAnswerBytes = MAX_PRIVACY_BYTES;
   privacyRequest_ = rt::net::WebClient::instance().get(
       base() + PRIVACY_PATH,
       [this, alive](const rt::net::Answer& a) {
@@ -305,7 +310,8 @@ void PrivacyPolicy::fetchPrivacyText() {
         if (alive.expired()) return;
         privacyRequest_ = 0;
         say("privacy text request failed: " + f.reason);
-      });
+      },
+      options);
 }
 
 void PrivacyPolicy::retryTick() {

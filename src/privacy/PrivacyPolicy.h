@@ -51,6 +51,10 @@ class PrivacyPolicy : public ConsentHost {
   static constexpr const char* DIRECTORY = "privacyPolicyVarnobe";
   static constexpr const char* POLICY_FILE = "privacypolicy.ptx";
   static constexpr const char* AGREE_FILE = "agree.ptx";
+  // Larger answers are refused (logged; the cached text or the built-in
+  // document stays): laying out and running them would hold the game.
+  static constexpr size_t MAX_PRIVACY_BYTES = size_t(128) << 10;
+  static constexpr size_t MAX_DOCUMENT_BYTES = size_t(256) << 10;
   static constexpr int POPUP_REQUST_DELAY = 150;  // ticks
   static constexpr int CALL_TRY_EVERY_SEC = 240;  // ticks
   static constexpr int CALL_TRY_MAX = 5;

@@ -1,10 +1,10 @@
 #include "shell/GameRoot.h"
 
 #include <cmath>
-#include <random>
 
 #include "ads/AdController.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/Random.h"
 #include "runtime/display/SymbolFactory.h"
 #include "runtime/display/Stage.h"
 #include "runtime/sound/SoundSystem.h"
@@ -156,8 +156,7 @@ bool GameRoot::setProperty(const std::string& n, const rt::Value& v) {
 }
 
 int GameRoot::randomNumber(int min, int max) {
-  static std::mt19937 gen{std::random_device{}()};
-  double r = std::uniform_real_distribution<double>(0.0, 1.0)(gen);
+  double r = rt::Random::shared().unit();
   return int(std::floor(r * (1 + max - min))) + min;
 }
 

@@ -143,12 +143,12 @@ TEST(ArtGame, NamedChildrenAreWhatTheCodeTakesThemFor) {
 
 // Background layers and the wipe are drawn in stage points, with a bleed past
 // the edges; every other drawing is drawn round its registration point.
-const char* const kStageLayers[] = {"Backdrop", "Flap", "TitleScene"};
+const char* const kStageLayers[] = {"Backdrop", "Flap", "TitleScene", "P1Kitchen", "P1Worktop"};
 
 TEST(ArtGame, EveryDrawingRendersAroundItsOrigin) {
   auto lib = gameArt();
   // Drawn on purpose so faintly that it never catches the pointer.
-  const std::set<std::string> clear = {"CursorHotSpotArt"};
+  const std::set<std::string> clear = {"CursorHotSpotArt", "ClearBoxArt", "FishHitArt", "HookHitArt", "CampClearBoxArt"};
   int shapes = 0;
   for (const auto& [name, sym] : lib->symbols) {
     if (sym.kind != art::SymbolKind::Shape) continue;

@@ -54,6 +54,8 @@ TEST(StandIns, ScriptedSettingsAcceptOnlyWhatFits) {
       {"adid.answer", "a 1 2 3", false}, {"album.next", "ioError", true},  {"album.next", "lost", false},
       {"rating.next", "later", true},    {"rating.next", "", false},       {"save.next", "cancelled", true},
       {"promotion.callsFail", "1", true}, {"promotion.packageRemoved", "com.x", false},  // not watched
+      {"wallpaper.fails", "1", true},    {"wallpaper.fails", "soon", false},  {"album.next", "complete 5000", true},
+      {"album.next", "never 5", false},  {"album.next", "error -1", false},
       {"ads.close", "1", false},         // no ad is open
       {"ads.tap", "1", false},           {"ads.close", "0", true},         {"rating.answer", "rate", false},  // no dialog
       {"rating.answer", "soon", false},  {"nosuch.key", "1", false},

@@ -228,6 +228,7 @@ TEST_F(Consent, FailingOrUselessDefinitionsEndInTheFallback) {
       {"server error", {{"status", 500}}, 0, true},
       {"garbage", {{"garbage", true}}, 1, false},
       {"empty answer", nullptr, 1, false},
+      {"larger than a document may be", "oversized", 0, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -237,6 +238,8 @@ TEST_F(Consent, FailingOrUselessDefinitionsEndInTheFallback) {
     server->faults().clear();
     closes = loaded = 0;
     if (c.fault.is_null()) writeStub("consent/definitions.txt", "");
+    else if (c.fault == "oversized")
+      writeStub("consent/definitions.txt", std::string(PrivacyPolicy::MAX_DOCUMENT_BYTES + 1, '#'));
     else fault("consent/definitions", c.fault);
     auto& pp = start();
     settle();
@@ -424,16 +427,26 @@ TEST_F(Consent, PrivacyTextIsShownAndCachedFromItsFullLength) {
   }
 }
 
+// A failed fetch, or a page larger than the panel may take, leaves the
+// cached text in the panel and in its file.
 TEST_F(Consent, CachedTextShowsUntilTheFetchAnswers) {
-  fault("privacy", {{"status", 503}});
   const std::string cached = pageOf(4000);
-  ASSERT_TRUE(rt::files::writeTextRecord(PrivacyPolicy::policyFile(), cached));
-  auto& pp = make();
-  EXPECT_FALSE(pp.panel().showsNotice());
-  EXPECT_NE(pp.panel().field()->text().find("Privacy. Privacy."), std::string::npos);
-  settle();
-  EXPECT_FALSE(pp.panel().showsNotice());
-  EXPECT_TRUE(logged("privacy text request failed"));
+  for (bool oversized : {false, true}) {
+    SCOPED_TRACE(oversized ? "oversized page" : "server error");
+    PrivacyPolicy::reset();
+    server->faults().clear();
+    lines.clear();
+    if (oversized) writeStub("privacy.mobile.html", pageOf(PrivacyPolicy::MAX_PRIVACY_BYTES + 1));
+    else fault("privacy", {{"status", 503}});
+    ASSERT_TRUE(rt::files::writeTextRecord(PrivacyPolicy::policyFile(), cached));
+    auto& pp = make();
+    EXPECT_FALSE(pp.panel().showsNotice());
+    EXPECT_NE(pp.panel().field()->text().find("Privacy. Privacy."), std::string::npos);
+    settle();
+    EXPECT_FALSE(pp.panel().showsNotice());
+    EXPECT_TRUE(logged(oversized ? "privacy text request failed: answer larger than" : "privacy text request failed"));
+    EXPECT_EQ(rt::files::readTextRecord(PrivacyPolicy::policyFile()), cached);
+  }
 }
 
 TEST_F(Consent, MissingPrivacyTextIsRetriedEvery240TicksAtMostFiveTimes) {

@@ -21,6 +21,7 @@ struct FakeAds : ovrilla::AdController {
   std::string answer = "FAILED_LOAD";
   bool isSupported() const override { return true; }
   void setVisibility(bool) override {}
+  void destroyAd() override {}
   void showInterstitialAd(bool) override {
     ++requests;
     rt::Loop::current().setTimeout(100, [this] {

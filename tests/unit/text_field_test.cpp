@@ -2,6 +2,7 @@
 // formats, properties by name, links, drawing, and fields made from art.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -60,6 +61,57 @@ TEST(TextField, TextSitsTwoPointsInsideTheBox) {
   tf->setWidth(300);
   EXPECT_DOUBLE_EQ(tf->width(), 300);
   EXPECT_DOUBLE_EQ(tf->localBounds().width, 150);
+}
+
+// A word wider than its field is cut into lines that each fit, the whole of
+// it kept; ordinary words in the same field still break at their spaces, and
+// so do they beside a long run that is only moderately long.
+TEST(TextField, WordsWiderThanTheFieldAreCutIntoLinesThatFit) {
+  struct Case {
+    std::string text;
+    bool breaksOnlyAtSpaces;
+  };
+  const std::string hostile(5000, 'w');
+  const Case cases[] = {
+      {hostile, false},
+      {"camping " + hostile + " by the lake", false},
+      {"a tent by the lake and a fire " + std::string(150, 'x') + " then fish for supper", true},
+      {"a tent by the lake and a fire then fish for supper with dad", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    auto tf = makeField(120, 40);
+    tf->setMultiline(true);
+    tf->setWordWrap(true);
+    tf->setText(c.text);
+    ASSERT_GT(tf->numLines(), 1);
+    std::string joined;
+    std::vector<std::string> tokens;  // what each line holds, word by word
+    for (int i = 0; i < tf->numLines(); ++i) {
+      const std::string line = tf->getLineText(i);
+      joined += line;
+      std::string shown = line;  // trailing spaces hang past the edge in any wrapped text
+      while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+      auto probe = makeField(1000, 40);
+      probe->setText(shown);
+      EXPECT_LE(probe->textWidth(), 120 - 4 + 0.5) << "line " << i << ": " << shown;
+      for (size_t at = 0; at < shown.size();) {
+        size_t end = std::min(shown.find(' ', at), shown.size());
+        tokens.push_back(shown.substr(at, end - at));
+        at = end + 1;
+      }
+    }
+    if (c.breaksOnlyAtSpaces) {
+      for (size_t at = 0; at < c.text.size();) {
+        size_t end = std::min(c.text.find(' ', at), c.text.size());
+        const std::string word = c.text.substr(at, end - at);
+        if (word.size() < 20)
+          EXPECT_NE(std::find(tokens.begin(), tokens.end(), word), tokens.end()) << "\"" << word << "\" was cut";
+        at = end + 1;
+      }
+    }
+    EXPECT_EQ(joined, c.text);
+  }
 }
 
 TEST(TextField, AutoSizeKeepsItsEdge) {

@@ -59,6 +59,14 @@ void StageAdPresenter::showFullScreenAd(const std::string& title, std::function<
     if (auto state = weak.lock()) StageAdPresenter::close(*state);
   });
 
+  // A real ad is a native view above everything the game draws: whatever the
+  // game lays on the stage while it is up (a black cover) stays under it.
+  std::weak_ptr<rt::Container> weakAd = ad;
+  state_->raise = stage->on(rt::events::ADDED, [weakAd, stage](rt::Event& e) {
+    auto a = weakAd.lock();
+    auto* added = dynamic_cast<rt::DisplayObject*>(e.target());
+    if (a && added && added != a.get() && added->parent() == stage && a->parent() == stage) stage->addChild(a);
+  });
   stage->addChild(ad);
   state_->ad = ad;
   state_->onClosed = std::move(onClosed);
@@ -66,7 +74,11 @@ void StageAdPresenter::showFullScreenAd(const std::string& title, std::function<
 }
 
 void StageAdPresenter::close(State& state) {
-  if (auto ad = state.ad.lock()) ad->removeFromParent();
+  if (auto ad = state.ad.lock()) {
+    if (auto* p = ad->parent(); p && state.raise) p->removeEventListener(rt::events::ADDED, state.raise);
+    ad->removeFromParent();
+  }
+  state.raise.reset();
   state.ad.reset();
   if (!state.onClosed) return;
   auto once = std::move(state.onClosed);

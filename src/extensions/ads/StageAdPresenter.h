@@ -4,13 +4,15 @@
 // backdrop that takes every press, a white panel saying "Test ad" with the
 // kind of ad under it, and a close button "closeBtn". Pressing the button
 // takes the ad off the stage and reports it closed. A new ad shown while one
-// is up closes the old one first.
+// is up closes the old one first. Like a native ad it stays above whatever
+// the game adds to the stage while it is up.
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "extensions/ads/AdPresenter.h"
 #include "runtime/display/Container.h"
+#include "runtime/display/EventDispatcher.h"
 
 namespace rt {
 class Stage;
@@ -38,6 +40,7 @@ class StageAdPresenter final : public AdPresenter {
   struct State {
     std::weak_ptr<rt::Container> ad;
     std::function<void()> onClosed;
+    rt::Listener raise;  // keeps the ad on top of what the stage is given
   };
   // Takes the ad off the stage and reports it closed, once.
   static void close(State& state);

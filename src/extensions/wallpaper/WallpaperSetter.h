@@ -30,9 +30,12 @@ class FakeWallpaperSetter final : public WallpaperSetter {
   bool setWallpaper(const std::string& imagePath, bool scaleToFit = true) override;
   const std::vector<Call>& calls() const { return calls_; }
   std::string lastPath() const { return calls_.empty() ? "" : calls_.back().path; }
+  // On: every later call is recorded and answers that the wallpaper was not set.
+  void setFails(bool on) { fails_ = on; }
 
  private:
   std::vector<Call> calls_;
+  bool fails_ = false;
 };
 
 }  // namespace rt::ext

@@ -4,6 +4,7 @@
 
 #include "runtime/app/NativeApp.h"
 #include "runtime/core/Log.h"
+#include "runtime/device/DeviceInfo.h"
 #include "runtime/display/MovieClip.h"
 
 namespace rt {
@@ -19,10 +20,42 @@ std::vector<std::string> split(const std::string& path) {
   }
   return out;
 }
+// The device facts as a script sees them; a change replaces them for
+// whoever asks next.
+class DeviceFacts : public Object {
+ public:
+  Value getProperty(const std::string& name) const override {
+    const auto& d = device::DeviceInfo::current();
+    if (name == "versionText") return Value(d.versionText);
+    if (name == "language") return Value(d.language);
+    if (name == "screenWidth") return Value(d.screenWidth);
+    if (name == "screenHeight") return Value(d.screenHeight);
+    return {};
+  }
+  bool setProperty(const std::string& name, const Value& v) override {
+    device::DeviceInfo d = device::DeviceInfo::current();
+    if (name == "versionText" && v.isText())
+      d.versionText = v.toText();
+    else if (name == "language" && v.isText())
+      d.language = v.toText();
+    else if (name == "screenWidth" && v.isInt() && v.toInt() > 0)
+      d.screenWidth = int(v.toInt());
+    else if (name == "screenHeight" && v.isInt() && v.toInt() > 0)
+      d.screenHeight = int(v.toInt());
+    else
+      return false;
+    device::DeviceInfo::set(d);
+    log("[autopilot] device " + name + " = " + v.toText());
+    return true;
+  }
+};
+
 }  // namespace
 
 AutopilotHost::AutopilotHost(Application& app, std::string screenshotDir)
-    : app_(app), screenshotDir_(std::move(screenshotDir)) {}
+    : app_(app), screenshotDir_(std::move(screenshotDir)) {
+  named["device"] = std::make_shared<DeviceFacts>();
+}
 
 std::shared_ptr<Object> AutopilotHost::start(const std::string& first, bool& consumed) {
   consumed = true;

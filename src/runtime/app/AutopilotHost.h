@@ -4,7 +4,10 @@
 // input goes through the stage as if it came from the mouse, and each
 // advanced frame is a real tick of the application in virtual time.
 // Services that live outside the display tree (the sound log, the request
-// log, the accelerometer) are bound by whoever starts the game.
+// log, the accelerometer) are bound by whoever starts the game. "device"
+// names the device facts (device.versionText, device.language,
+// device.screenWidth, device.screenHeight), which a script may replace
+// before the game asks for them.
 #include <functional>
 #include <map>
 #include <memory>

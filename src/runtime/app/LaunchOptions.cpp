@@ -9,11 +9,12 @@ const char* launchUsage() {
   return "usage: ovrilla [--headless] [--script FILE] [--screenshots DIR] [--data-dir DIR]\n"
          "               [--log FILE] [--sound-log FILE] [--request-log FILE]\n"
          "               [--frame-log FILE] [--art FILE] [--root SYMBOL] [--frames N]\n"
-         "               [--window WxH]\n";
+         "               [--window WxH] [--seed N]\n";
 }
 
 namespace {
-bool toInt(const std::string& s, int& out) {
+template <typename T>
+bool toInt(const std::string& s, T& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size();
 }
@@ -38,8 +39,9 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
       o.help = true;
       continue;
     }
-    if (i + 1 >= args.size() || (a != "--frames" && a != "--window" && !texts.count(a))) {
-      error = texts.count(a) || a == "--frames" || a == "--window" ? a + " needs a value" : "unknown option " + a;
+    if (i + 1 >= args.size() || (a != "--frames" && a != "--window" && a != "--seed" && !texts.count(a))) {
+      error = texts.count(a) || a == "--frames" || a == "--window" || a == "--seed" ? a + " needs a value"
+                                                                                     : "unknown option " + a;
       return std::nullopt;
     }
     const std::string& v = args[++i];
@@ -50,6 +52,13 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
         error = "--frames needs a count, not " + v;
         return std::nullopt;
       }
+    } else if (a == "--seed") {
+      uint64_t seed = 0;
+      if (!toInt(v, seed)) {
+        error = "--seed needs a whole number from 0 up, not " + v;
+        return std::nullopt;
+      }
+      o.seed = seed;
     } else {
       size_t x = v.find('x');
       if (x == std::string::npos || !toInt(v.substr(0, x), o.windowWidth) ||

@@ -4,12 +4,15 @@
 //   ovrilla [--headless] [--script FILE] [--screenshots DIR] [--data-dir DIR]
 //           [--log FILE] [--sound-log FILE] [--request-log FILE]
 //           [--frame-log FILE] [--art FILE] [--root SYMBOL] [--frames N]
-//           [--window WxH]
+//           [--window WxH] [--seed N]
 //
 // --script implies --headless. --data-dir replaces the private, documents and
 // home folders (tests never touch the real ones). --frames stops a headless
 // run without a script after N frames. --frame-log writes a line per frame of
-// the time it took (FrameLog.h).
+// the time it took (FrameLog.h). --seed starts the run's source of chance
+// from N (a whole number from 0 up), so a run repeats; without it the seed
+// is random.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +32,7 @@ struct LaunchOptions {
   std::string root;  // root symbol; empty: the game's own
   int frames = -1;
   int windowWidth = 0, windowHeight = 0;
+  std::optional<uint64_t> seed;
   bool help = false;
 };
 

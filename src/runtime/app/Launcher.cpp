@@ -10,6 +10,7 @@
 #include "runtime/art/ArtError.h"
 #include "runtime/autopilot/Autopilot.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/Random.h"
 #include "runtime/display/SymbolFactory.h"
 #include "runtime/device/Accelerometer.h"
 #include "runtime/net/RequestLog.h"
@@ -78,6 +79,9 @@ int launch(int argc, char** argv, const GameSetup& game) {
   }
   setLogToStderr(true);
   if (!opts->logFile.empty()) setLogFile(opts->logFile);
+  if (opts->seed) Random::shared().seed(*opts->seed);
+  // A run that went wrong by chance can be played again with this seed.
+  log("[runtime] seed " + std::to_string(Random::shared().seedValue()));
 
   AppOptions appOptions;
   appOptions.headless = opts->headless;

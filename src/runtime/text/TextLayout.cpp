@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "runtime/text/FontSetup.h"
 
@@ -58,6 +59,30 @@ TextLayout::~TextLayout() {
 
 bool TextLayout::hasVirama(const std::string& text) { return text.find("\xE0\xA5\x8D") != std::string::npos; }
 
+bool TextLayout::hasLongUnbreakableRun(const std::string& text) {
+  if (text.size() <= size_t(kLongRun)) return false;
+  // A space always allows a break after it: most texts are cleared here.
+  size_t longest = 0, run = 0;
+  for (char c : text) {
+    run = (c == ' ' || c == '\n') ? 0 : run + 1;
+    longest = std::max(longest, run);
+  }
+  if (longest <= size_t(kLongRun)) return false;
+  const int chars = static_cast<int>(g_utf8_strlen(text.c_str(), static_cast<gssize>(text.size())));
+  if (chars <= kLongRun) return false;
+  std::vector<PangoLogAttr> attrs(size_t(chars) + 1);
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  pango_get_log_attrs(text.c_str(), static_cast<int>(text.size()), -1, pango_language_get_default(), attrs.data(),
+                      chars + 1);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  int unbroken = 0;
+  for (int i = 0; i < chars; ++i) {
+    unbroken = attrs[size_t(i)].is_line_break ? 0 : unbroken + 1;
+    if (unbroken > kLongRun) return true;
+  }
+  return false;
+}
+
 void TextLayout::update(const StyledText& st, double boxWidth, bool wordWrap, const std::string* cjkFrom) {
   // The context may have been remade since (fonts reloaded).
   if (pango_layout_get_context(layout_) != FontSetup::context()) {
@@ -90,6 +115,10 @@ void TextLayout::update(const StyledText& st, double boxWidth, bool wordWrap, co
     look_.reset();
     if (uniform) look_ = std::move(look);
   }
+  // Pango wraps a word wider than the box by trying each line again from the
+  // word's start, which takes time that grows with the square of its length:
+  // a text with such a run is wrapped at any character instead.
+  if (wordWrap) pango_layout_set_wrap(layout_, hasLongUnbreakableRun(text_) ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
   measure(first.align.value_or(TextAlign::Left), wordWrap);
   if (uniform) holdFontsets();
 }

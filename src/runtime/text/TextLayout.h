@@ -93,6 +93,10 @@ class TextLayout {
   PangoAttrList* lineAttrs_ = nullptr;  // for measureLine, in lineLook_
   std::optional<Look> lineLook_;
   PangoGlyphString* glyphs_ = nullptr;
+  // Characters without a break opportunity beyond which a wrapped text
+  // breaks at any character (see update).
+  static constexpr int kLongRun = 200;
+  static bool hasLongUnbreakableRun(const std::string& text);
   std::string text_;
   size_t length_ = 0;
   double boxWidth_ = 0;

@@ -37,6 +37,8 @@ SceneMechanics::~SceneMechanics() { removeListeners(); }
 
 void SceneMechanics::enter(const SceneEntry& scene) {
   removeListeners();
+  if (active_) endVisit();
+  leave_ = scene.leave;
   label_ = scene.label;
   ++visit_;
   active_ = true;
@@ -150,6 +152,11 @@ void SceneMechanics::hookButtons(const SceneEntry& scene) {
 }
 
 // ---- exits
+
+void SceneMechanics::endVisit() {
+  active_ = false;
+  if (auto leave = std::exchange(leave_, {})) rt::guard("scene leave", leave);
+}
 
 void SceneMechanics::removeListeners(unsigned which) {
   auto stage = stage_.lock();

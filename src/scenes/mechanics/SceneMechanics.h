@@ -79,6 +79,8 @@ struct SceneEntry {
   std::string moreGamesButton = "moregames";
   // Further buttons over which the cursor gives way to the system pointer.
   std::vector<std::string> pointerButtons{};
+  // Runs once when the visit ends: by the menu, by leaveTo or a next button.
+  std::function<void()> leave{};
 };
 
 // A hint clip on the frame of one step, with the hotspot that frame holds.
@@ -246,7 +248,7 @@ class SceneMechanics {
  private:
   void hookButtons(const SceneEntry& scene);
   rt::Listener wrapMouse(std::function<void(rt::MouseEvent&)> fn);
-  void endVisit() { active_ = false; }
+  void endVisit();
 
   rt::MovieClip* root_;
   std::shared_ptr<int> life_ = std::make_shared<int>(0);
@@ -254,6 +256,7 @@ class SceneMechanics {
   uint64_t visit_ = 0;
   bool active_ = false;
   std::vector<std::string> pointerButtons_;
+  std::function<void()> leave_;
   std::optional<Carry> carry_;
 
   std::weak_ptr<rt::DisplayObject> stage_;  // where the listeners are

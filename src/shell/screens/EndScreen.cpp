@@ -5,6 +5,7 @@
 #include "runtime/sound/SoundSystem.h"
 #include "shell/GameRoot.h"
 #include "shell/Texts.h"
+#include "shell/screens/GalleryWiring.h"
 #include "shell/screens/Screens.h"
 #include "shell/sound/SoundControl.h"
 
@@ -34,7 +35,7 @@ void EndScreen::arrive() {
     placeText(*again, "txt", LocalizationGAMETITLE::IDS_TR_REPLAY, 1, true, "caseUp");
   root.armButton("btnSave", nullptr);
   root.armButton("menuBtn1", [this](rt::Event& e) { root_.menuFunn(e); });
-  // The save-picture and wallpaper buttons are wired by the gallery module.
+  wireGallery(root);
 }
 
 void EndScreen::replay() {

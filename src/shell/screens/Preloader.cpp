@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "ads/AdController.h"
+#include "ads/AdMobAsV3.h"
+#include "ads/ParentsGate.h"
 #include "extensions/advertising/AdvertisingId.h"
 #include "localization/LocalizationGAMETITLE.h"
 #include "promvista/PromVista.h"
@@ -50,6 +52,32 @@ void connectPromotion() {
   };
 }
 
+// The ad controller on the configured units, asking the boot gate for the
+// consent answers; it waits for the gate's CONSENT_ACQUIRE before anything
+// goes to the ad network.
+std::shared_ptr<AdMobAsV3> makeAdController(rt::Stage& stage, std::shared_ptr<rt::DisplayObject> bootGate) {
+  const auto& cfg = rt::config::Config::current();
+  AdMobAsV3::Setup s;
+  s.network = extensions().get<rt::ext::AdNetwork>(rt::ext::AdNetwork::kName);
+  s.androidBanner = cfg.admob.androidBanner;
+  s.androidInterstitial = cfg.admob.androidInterstitial;
+  s.iosBanner = cfg.admob.iosBanner;
+  s.iosInterstitial = cfg.admob.iosInterstitial;
+  s.testMode = false;
+  s.preloadInterstitials = true;
+  s.iosApplicationId = cfg.admob.iosAppId;
+  s.testDevices = cfg.admob.testDevices;
+  s.contentRating = cfg.admob.contentRating;
+  auto gate = [] { return BootUp::exists() ? &BootUp::instance() : nullptr; };
+  s.consent.isInit = [gate] { return gate() && gate()->isInit(); };
+  s.consent.isIBA = [gate] { return gate() && gate()->isIBA(); };
+  s.consent.isCoppa = [gate] { return gate() && gate()->isCoppa(); };
+  s.consent.isCoppaEU = [gate] { return gate() && gate()->isCoppaEU(); };
+  s.consent.contentRating = [gate] { return gate() ? gate()->getContentRating() : std::string(); };
+  s.consent.events = std::move(bootGate);
+  return AdMobAsV3::create(stage, std::move(s));
+}
+
 }  // namespace
 
 Preloader::~Preloader() {
@@ -67,8 +95,12 @@ void Preloader::arrive() {
   if (root.bootGate && !root.bootGate->parent()) root.addChild(root.bootGate);
   LocalizationGAMETITLE::INS();  // the game's table picks its language now
   root.admobAdsCounter = 0;
-  // The ad controller comes with its own module; without it this build has
-  // no ads, and the flow goes on as on a device without ad support.
+  // The first frame is made before the root is put on the stage.
+  rt::Stage* theStage = root.stage() ? root.stage() : rt::Stage::current();
+  if (!root.adMob && theStage)
+    root.adMob = makeAdController(*theStage, root.bootGate);
+  else if (root.adsSupported())
+    root.adMob->destroyAd();
   PromVista::init(rt::config::Config::current().promvistaKey);
   connectPromotion();
   auto& promotion = PromVista::DISPACHER();
@@ -76,8 +108,7 @@ void Preloader::arrive() {
   promotion.on(PromVista::BANNER_CLICKED, [this](rt::Event&) { promotionLeft(); }, false, 10);
   promotion.on(PromVista::MORE_APPS_DISMISSED, [this](rt::Event&) { promotionDismissed(); }, false, 10);
   root.PromVistaOutClick = false;
-  auto adNetwork = extensions().get<rt::ext::AdNetwork>(rt::ext::AdNetwork::kName);
-  if (!root.rateBox && adNetwork && adNetwork->isSupported()) {
+  if (!root.rateBox && root.adsSupported()) {
     RateBoxExample::Settings rating;
     // Android passes no application id; elsewhere an empty one.
     if (rt::device::DeviceInfo::current().manufacturer.find("Android") == std::string::npos) rating.applicationId = "";
@@ -85,8 +116,6 @@ void Preloader::arrive() {
         extensions().get<rt::ext::RatingService>(rt::ext::RatingService::kName), rating);
   }
 
-  // The first frame is made before the root is put on the stage.
-  rt::Stage* theStage = root.stage() ? root.stage() : rt::Stage::current();
   if (auto* st = theStage) {
     st->align = rt::StageAlign::TopLeft;
     st->scaleMode = rt::StageScaleMode::ExactFit;

@@ -1,0 +1,1 @@
+#include "runtime/display/Event.h"

@@ -1,0 +1,2 @@
+#include "runtime/core/Value.h"
+#include "shell/Root.h"
