@@ -56,6 +56,34 @@ TEST_F(GameBehaviours, BubbleSentBackToAFramePlaysItsSoundAgain) {
   }
 }
 
+// The work on the tent's ground is sent to its frame once per wood piece
+// and once per tap on a stick: coming to the frame it shows already must not
+// hide the pieces put in since, nor move the stick back off the stage. Going
+// there from another frame still sets the frame up.
+TEST_F(GameBehaviours, SetUpOfAFrameAlreadyShownDoesNotRunAgain) {
+  auto ground = place("Mc1_556");
+  ASSERT_TRUE(ground);
+  ground->gotoAndStop(6);
+  auto wood1 = ground->child<rt::DisplayObject>("wood1");
+  ASSERT_TRUE(wood1);
+  EXPECT_FALSE(wood1->visible());
+  wood1->setVisible(true);
+  ground->gotoAndStop(6);
+  EXPECT_TRUE(wood1->visible()) << "a piece set into its hole stays";
+  EXPECT_FALSE(ground->child<rt::DisplayObject>("wood2")->visible());
+
+  ground->gotoAndStop(4);
+  auto stick = ground->child<rt::DisplayObject>("a2");
+  ASSERT_TRUE(stick);
+  EXPECT_EQ(stick->x(), 1500);
+  stick->setX(10);
+  ground->gotoAndStop(4);
+  EXPECT_EQ(stick->x(), 10) << "the stick slid in stays";
+  ground->gotoAndStop(5);
+  ground->gotoAndStop(4);
+  EXPECT_EQ(ground->child<rt::DisplayObject>("a2")->x(), 1500) << "coming from another frame sets it up";
+}
+
 TEST_F(GameBehaviours, IdleCursorEndsTheBeepLoopEveryTime) {
   auto cursor = root->child<rt::MovieClip>("dragMc");
   ASSERT_TRUE(cursor);

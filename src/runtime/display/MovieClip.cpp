@@ -118,10 +118,15 @@ void MovieClip::advance() {
 }
 
 void MovieClip::arrive(int frame) {
-  frame_ = std::clamp(frame, 1, totalFrames_);
+  const int to = std::clamp(frame, 1, totalFrames_);
+  const bool again = arrivals_ > 0 && to == frame_;
+  frame_ = to;
   ++arrivals_;
   syncChildren();
+  const bool outer = repeatArrival_;
+  repeatArrival_ = again;
   runActions();
+  repeatArrival_ = outer;
 }
 
 void MovieClip::syncChildren() {

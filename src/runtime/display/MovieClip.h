@@ -62,6 +62,9 @@ class MovieClip : public Container {
   // looping after the last.
   void advance();
 
+  // True while the actions of a jump to the frame already shown run (the
+  // handler may leave out what would undo the picture since that arrival).
+  bool repeatArrival() const { return repeatArrival_; }
   // Frame actions other than the built-in ones (stop, play, gotoAndStop,
   // gotoAndPlay) go to this handler; without one they are logged once.
   using ActionHandler = std::function<void(MovieClip&, const art::FrameAction&)>;
@@ -87,6 +90,7 @@ class MovieClip : public Container {
   const art::Symbol* symbol_ = nullptr;
   int totalFrames_ = 1;
   int frame_ = 1;
+  bool repeatArrival_ = false;
   bool playing_ = true;
   bool built_ = false;
   int arrivals_ = 0;  // counts arrivals, so a jump inside an action wins

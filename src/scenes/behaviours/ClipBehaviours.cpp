@@ -99,6 +99,9 @@ class Run {
       if (auto c = child(args.at(0))) arm(*c);
       return;
     }
+    // A jump to the frame already shown leaves the children as code has
+    // made them since: the set-up of the frame ran when the clip arrived.
+    if (clip_.repeatArrival() && (v == "hide" || v == "childFrame" || (v == "call" && placesChild(args)))) return;
     if (v == "hide") {
       if (auto c = child(args.at(0))) c->setVisible(false);
       return;
@@ -109,6 +112,13 @@ class Run {
   }
 
  private:
+  // `call setX` / `call setY`, also behind label guards.
+  static bool placesChild(const Words& w) {
+    size_t at = 0;
+    while (at + 1 < w.size() && w[at] == "under") at += 2;
+    return at < w.size() && (w[at] == "setX" || w[at] == "setY");
+  }
+
   void call(const Words& w) {
     const std::string& name = w.at(0);
     const Words rest(w.begin() + 1, w.end());

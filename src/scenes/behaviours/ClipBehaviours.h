@@ -32,6 +32,9 @@
 //   replayOnPress CHILD        a press on the child plays the clip again from
 //                              frame 2 (attaching again changes nothing)
 //
+// On a jump to the frame a clip already shows, the frame's hide, childFrame,
+// setX and setY are left out: what code has shown or moved since stays.
+//
 // Every scene step that the library calls must be registered before the art
 // is accepted: an unknown name is a fault of the art, reported with its
 // file and line at load, never a silent no-op at play time.

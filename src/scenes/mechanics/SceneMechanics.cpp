@@ -275,6 +275,7 @@ bool SceneMechanics::armed(const rt::DisplayObject* hotspot) {
 }
 
 void SceneMechanics::offer(const Hint& hint) {
+  if (hint.clip.empty()) return;  // a step without a hint clip of its own
   auto h = clip(hint.clip);
   if (!h) {
     rt::log(std::string(kLog) + label_ + ": no hint clip " + hint.clip);
@@ -299,6 +300,15 @@ bool SceneMechanics::pressedArmed(const rt::Event& press, const std::string& pat
 // ---- pick-up and drop
 
 void SceneMechanics::pickUp(const Carry& carry) {
+  // A release that never came (the pointer let go outside the window) leaves
+  // the earlier thing in the hand: it goes back to its place first, so that
+  // it can be taken again and the scene can still finish.
+  if (carry_) {
+    const Carry earlier = *carry_;
+    carry_.reset();
+    if (earlier.restore) earlier.restore();
+    offer(earlier.step);
+  }
   sound("clicksound");
   rt::Mouse::hide();
   setCursorFrame(carry.frame);

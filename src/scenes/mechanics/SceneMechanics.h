@@ -204,13 +204,16 @@ class SceneMechanics {
   // ---- hotspots
   static void arm(rt::DisplayObject* hotspot, bool on = true);
   static bool armed(const rt::DisplayObject* hotspot);
-  // The hint clip to the step's frame, then its hotspot armed.
+  // The hint clip to the step's frame, then its hotspot armed (nothing for
+  // a hint without a clip).
   void offer(const Hint& hint);
   // The press hit the object at path (or something inside it).
   bool pressedOn(const rt::Event& press, const std::string& path) const;
   bool pressedArmed(const rt::Event& press, const std::string& path) const;
 
   // ---- pick-up and drop
+  // Takes the thing into the hand. A thing still in the hand (its release
+  // was lost) goes back to its place first.
   void pickUp(const Carry& carry);
   // Resolves the release of the current carry: the index of the target that
   // took the thing, or -1 after a miss (a snap-back unless the drop says not).
