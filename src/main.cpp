@@ -9,6 +9,7 @@
 
 #include "ads/ParentsGate.h"
 #include "ads/RateDialog.h"
+#include "ads/TestAdPresenter.h"
 #include "extensions/ScriptedSettings.h"
 #include "extensions/StandIns.h"
 #include "extensions/StoredKeyValueStore.h"
@@ -102,6 +103,7 @@ void addExtensions(const rt::LaunchOptions& o) {
   ext.applicationId = rt::config::Config::current().applicationId;
   ext.installerStore = rt::ext::InstallerStore::GooglePlay;
   ext.ratingPresenter = std::make_shared<ovrilla::RateDialog>();
+  ext.adPresenter = std::make_shared<ovrilla::TestAdPresenter>();
   if (o.headless) {
     // No dialogs and nothing written outside the run's own folders.
     ext.save.useSystemDialog = false;

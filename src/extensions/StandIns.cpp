@@ -34,7 +34,8 @@ std::vector<std::string> words(const std::string& v) {
 
 void addDesktopExtensions(Registry& registry, DesktopExtensionOptions options) {
   auto store = options.store ? options.store : std::make_shared<MemoryKeyValueStore>();
-  auto ads = std::make_shared<DesktopAdNetwork>();
+  auto ads = options.adPresenter ? std::make_shared<DesktopAdNetwork>(options.adPresenter)
+                                 : std::make_shared<DesktopAdNetwork>();
   if (!options.adRequestLogPath.empty()) ads->requestLog().setFile(options.adRequestLogPath);
   registry.add(ads);
   registry.add(std::make_shared<DesktopAdvertisingIdService>());

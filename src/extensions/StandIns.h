@@ -38,6 +38,8 @@ struct DesktopExtensionOptions {
   InstallerStore installerStore = InstallerStore::Unknown;
   // The game's own rating dialog; none: StageRatingPresenter.
   std::shared_ptr<RatingPresenter> ratingPresenter;
+  // The game's own test ad; none: StageAdPresenter.
+  std::shared_ptr<AdPresenter> adPresenter;
 };
 
 // The ad network (test ads on the stage), the advertising-identifier service

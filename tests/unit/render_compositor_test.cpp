@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/codec/Picture.h"
+#include "runtime/display/Bitmap.h"
 #include "runtime/core/Log.h"
 
 #include "runtime/display/Container.h"
@@ -213,6 +214,43 @@ TEST(Compositor, PngWritesReadBackTheSamePixels) {
   ASSERT_FALSE(lines.empty());
   EXPECT_NE(lines[0].find("cannot write"), std::string::npos);
   fs::remove_all(dir);
+}
+
+// The clear is skipped only under a first raster that paints every pixel
+// opaquely; a hole, a shifted, faded or missing background still shows the
+// clear colour, never the last frame's pixels.
+TEST(Compositor, ClearSkippedOnlyUnderAnOpaqueBackground) {
+  const uint32_t stale = 0xff123456u, sky = 0xff2080c0u, clearColour = 0xffffffffu;
+  struct Case {
+    const char* what;
+    int holeX;       // a transparent pixel of the background, -1 for none
+    double x;        // where the background lies
+    double alpha;
+    bool drawn;      // whether there is a background at all
+    uint32_t at00;   // pixel (0, 0) afterwards
+    uint32_t atHole; // pixel (5, 3) afterwards
+  } cases[] = {
+      {"opaque and covering", -1, 0, 1, true, sky, sky},
+      {"with a hole", 5, 0, 1, true, sky, clearColour},
+      {"moved right by a pixel", -1, 1, 1, true, clearColour, sky},
+      {"faded", -1, 0, 0.5, true, 0xff8fbfdfu, 0xff8fbfdfu},
+      {"absent", -1, 0, 1, false, clearColour, clearColour},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto root = std::make_shared<Container>();
+    auto pixels = std::make_shared<Image>(16, 8, sky);
+    if (c.holeX >= 0) pixels->at(c.holeX, 3) = 0;
+    auto background = std::make_shared<Bitmap>(pixels);
+    background->setX(c.x);
+    background->setAlpha(c.alpha);
+    if (c.drawn) root->addChild(background);
+    Image frame(16, 8, stale);
+    CairoPainter painter(frame);
+    Compositor(painter).drawFrame(*root, Matrix{}, 0xffffff);
+    EXPECT_EQ(frame.at(0, 0), c.at00);
+    EXPECT_EQ(frame.at(5, 3), c.atHole);
+  }
 }
 
 }  // namespace

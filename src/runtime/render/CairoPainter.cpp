@@ -1,6 +1,9 @@
 #include "runtime/render/CairoPainter.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "runtime/render/AffineBlit.h"
 
 namespace rt {
 namespace {
@@ -28,8 +31,37 @@ void CairoPainter::retarget(Image& target) {
 }
 
 void CairoPainter::clear(uint32_t rgb) {
-  std::fill(target_->pixels.begin(), target_->pixels.end(), 0xff000000u | (rgb & 0xffffff));
+  clearPending_ = true;
+  clearRgb_ = rgb;
+}
+
+void CairoPainter::clearNow() {
+  clearPending_ = false;
+  cairo_surface_flush(surface_);
+  std::fill(target_->pixels.begin(), target_->pixels.end(), 0xff000000u | (clearRgb_ & 0xffffff));
   cairo_surface_mark_dirty(surface_);
+}
+
+bool CairoPainter::coversTarget(Source& s, const Matrix& m) {
+  // Only a plain copy on whole pixels: any resampling would blend its edge
+  // with what lay beneath.
+  if (std::fabs(m.a - 1) > 1e-6 || std::fabs(m.d - 1) > 1e-6 || std::fabs(m.b) > 1e-9 || std::fabs(m.c) > 1e-9 ||
+      !nearInteger(m.tx) || !nearInteger(m.ty))
+    return false;
+  const long x = std::lround(m.tx), y = std::lround(m.ty);
+  if (x > 0 || y > 0 || x + s.pixels->width < target_->width || y + s.pixels->height < target_->height) return false;
+  if (s.opaque < 0 || s.opaqueX != x || s.opaqueY != y) {
+    // Only what lands on the target counts: a shape's raster has a clear
+    // margin for its antialiased edge.
+    s.opaqueX = x;
+    s.opaqueY = y;
+    s.opaque = 1;
+    for (int row = 0; row < target_->height && s.opaque; ++row) {
+      const uint32_t* p = s.pixels->pixels.data() + size_t(row - y) * size_t(s.pixels->width) - x;
+      s.opaque = std::all_of(p, p + target_->width, [](uint32_t px) { return (px >> 24) == 0xff; });
+    }
+  }
+  return s.opaque == 1;
 }
 
 CairoPainter::Source* CairoPainter::source(const ImagePtr& img, const ColorMatrix* filter) {
@@ -45,6 +77,7 @@ CairoPainter::Source* CairoPainter::source(const ImagePtr& img, const ColorMatri
     filter->apply(*s.filtered);
     pixels = s.filtered.get();
   }
+  s.pixels = pixels;
   s.surface = cairo_image_surface_create_for_data(pixels->bytes(), CAIRO_FORMAT_ARGB32, pixels->width,
                                                   pixels->height, pixels->stride());
   return &sources_.insert(img, filter, std::move(s));
@@ -70,6 +103,12 @@ void CairoPainter::paint(const ImagePtr& img, const ColorMatrix* filter, const M
   if (std::fabs(m.a * m.d - m.b * m.c) < 1e-12) return;  // nothing to see, and cairo would refuse it
   Source* s = source(img, filter);
   if (!s || !s->surface) return;
+  if (clearPending_) {
+    if (alpha >= 0.998 && coversTarget(*s, m))
+      clearPending_ = false;  // everything beneath is painted over
+    else
+      clearNow();
+  }
   // A raster at its own size on whole pixels is a plain copy; anything else
   // is resampled.
   const bool identity = std::fabs(m.a - 1) < 1e-4 && std::fabs(m.d - 1) < 1e-4 && std::fabs(m.b) < 1e-6 &&
@@ -80,9 +119,16 @@ void CairoPainter::paint(const ImagePtr& img, const ColorMatrix* filter, const M
   } else {
     cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
   }
+  const cairo_filter_t sampling = filterFor(*s, m, identity, smooth);
+  if (sampling == CAIRO_FILTER_NEAREST && preferSpeed && (std::fabs(m.b) > 1e-6 || std::fabs(m.c) > 1e-6)) {
+    cairo_surface_flush(surface_);
+    blitNearestOver(*target_, *s->pixels, m, alpha);
+    cairo_surface_mark_dirty(surface_);
+    return;
+  }
   cairo_set_matrix(cr_, &cm);
   cairo_set_source_surface(cr_, s->surface, 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(cr_), filterFor(*s, m, identity, smooth));
+  cairo_pattern_set_filter(cairo_get_source(cr_), sampling);
   if (alpha >= 0.998)
     cairo_paint(cr_);
   else
@@ -90,6 +136,7 @@ void CairoPainter::paint(const ImagePtr& img, const ColorMatrix* filter, const M
 }
 
 void CairoPainter::endFrame() {
+  if (clearPending_) clearNow();  // nothing was drawn
   cairo_surface_flush(surface_);
   sources_.evict(evictAfterFrames, [](Source& s) {
     if (s.surface) cairo_surface_destroy(s.surface);

@@ -2,7 +2,9 @@
 // Draws rasters into an image with Cairo (pixman underneath). Rasters that
 // land on whole pixels at their own size are copied; scaled or rotated ones
 // are filtered bilinearly (nearest for bitmaps without smoothing, and for
-// rotated rasters while they move).
+// rotated rasters while they move, which go through blitNearestOver rather
+// than pixman). A clear is put off until the first raster: when that one is
+// opaque and covers the whole target, the clear is skipped.
 // Filtered rasters are made once per (raster, filter) and reused.
 #include <cairo.h>
 
@@ -32,6 +34,11 @@ class CairoPainter : public Painter {
  private:
   struct Source {
     ImagePtr filtered;  // null when no filter applies
+    const Image* pixels = nullptr;  // what is drawn: the filtered copy or the raster
+    // Whether the part of it that covers the target at (opaqueX, opaqueY)
+    // is opaque: 1 yes, 0 no, -1 not looked at yet.
+    int opaque = -1;
+    long opaqueX = 0, opaqueY = 0;
     cairo_surface_t* surface = nullptr;
     Matrix last;          // where it was drawn the frame before
     int stillFrames = 0;  // frames it has been drawn at the same place
@@ -39,7 +46,11 @@ class CairoPainter : public Painter {
   static constexpr int kStillFramesForSmooth = 2;
   cairo_filter_t filterFor(Source& s, const Matrix& m, bool identity, bool smooth);
   Source* source(const ImagePtr& img, const ColorMatrix* filter);
+  bool coversTarget(Source& s, const Matrix& m);
+  void clearNow();
   Image* target_;
+  bool clearPending_ = false;
+  uint32_t clearRgb_ = 0;
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
   DerivedCache<Source> sources_;

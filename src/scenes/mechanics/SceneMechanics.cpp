@@ -445,4 +445,8 @@ void SceneMechanics::hover(const std::string& path) {
   if (auto b = find(path)) b->addEventListener(rt::events::ROLL_OVER, hoverOver_);
 }
 
+void SceneMechanics::unhover(const std::string& path) {
+  if (auto b = find(path)) b->removeEventListener(rt::events::ROLL_OVER, hoverOver_);
+}
+
 }  // namespace ovrilla

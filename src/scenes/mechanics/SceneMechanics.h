@@ -245,8 +245,9 @@ class SceneMechanics {
   // A press on the armed next button: click sound, listeners off, the fields,
   // the next label. Returns true when it led on.
   bool pressNext(const NextButton& next, const rt::Event& press);
-  // Hover feedback on a button (the root's itemOverFun).
+  // Hover feedback on a button (the root's itemOverFun), and its removal.
   void hover(const std::string& path);
+  void unhover(const std::string& path);
 
  private:
   void hookButtons(const SceneEntry& scene);

@@ -22,7 +22,7 @@ void wireGallery(GameRoot& root) {
   std::weak_ptr<GameRoot> weak = std::static_pointer_cast<GameRoot>(root.self());
   gallery.e_funSfxOnLoadingComplete([weak] {
     auto r = weak.lock();
-    if (r && r->sounds().effectsOn()) rt::sound().play("alarm");
+    if (r && r->sounds().effectsOn()) rt::sound().play("Sfx_alarm");
   });
 
   gallery.e_gameTitle("Ovrilla");

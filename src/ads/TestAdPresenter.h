@@ -1,0 +1,36 @@
+#pragma once
+// The desktop's test ad in the game's art (TestAd in ads.sym), standing in
+// for the ad network's own: a full-stage "testAd" with the heading, the kind
+// of ad and the close key "closeBtn". Like a native ad it stays above
+// whatever the game lays on the stage while it is up; pressing the key takes
+// it away and reports it closed, once.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "extensions/ads/AdPresenter.h"
+#include "runtime/display/Container.h"
+#include "runtime/display/EventDispatcher.h"
+
+namespace ovrilla {
+
+class TestAdPresenter final : public rt::ext::AdPresenter {
+ public:
+  static constexpr const char* NAME = "testAd";
+  static constexpr const char* CLOSE = "closeBtn";
+  static constexpr const char* SYMBOL = "TestAd";
+
+  // Without a stage or the art the ad closes by itself a second later.
+  void showFullScreenAd(const std::string& title, std::function<void()> onClosed) override;
+
+ private:
+  struct State {
+    std::weak_ptr<rt::Container> ad;
+    std::function<void()> onClosed;
+    rt::Listener raise;
+  };
+  static void close(State& state);
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+}  // namespace ovrilla
