@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "localization/LocalizationDictionary.h"
+#include "runtime/assets/Assets.h"
 #include "runtime/core/Log.h"
 
 namespace ovrilla {
@@ -41,14 +42,7 @@ size_t validSequence(std::string_view s, size_t i) {
 
 }  // namespace
 
-std::string defaultLocDataFolder() {
-  if (const char* env = std::getenv("OVRILLA_DATA"); env && *env) return env;
-#ifdef OVRILLA_SOURCE_DIR
-  return std::string(OVRILLA_SOURCE_DIR) + "/data";
-#else
-  return "data";
-#endif
-}
+std::string defaultLocDataFolder() { return rt::assets::path("data"); }
 
 LocDataReader folderLocDataReader(std::string folder) {
   return [folder = std::move(folder)](const std::string& fileName) -> std::optional<std::string> {
@@ -65,7 +59,7 @@ void setLocDataReader(LocDataReader reader) { readerSlot() = std::move(reader); 
 
 std::optional<std::string> readLocData(const std::string& fileName) {
   if (readerSlot()) return readerSlot()(fileName);
-  // The folder is looked up on every read so that OVRILLA_DATA set after
+  // The folder is looked up on every read so that a game folder set after
   // start-up (tests, tools) still counts.
   return folderLocDataReader(defaultLocDataFolder())(fileName);
 }

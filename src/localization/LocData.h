@@ -13,8 +13,8 @@ namespace ovrilla {
 // nothing when there is no such file.
 using LocDataReader = std::function<std::optional<std::string>(const std::string& fileName)>;
 
-// The folder the default reader uses: $OVRILLA_DATA when set, else the
-// source tree's data/ folder.
+// The folder the default reader uses: data/ of the game folder
+// (rt::assets::root()).
 std::string defaultLocDataFolder();
 // A reader over the files of one folder.
 LocDataReader folderLocDataReader(std::string folder);

@@ -53,6 +53,8 @@ class SceneSetup {
   void field(const std::string& name, T& f) {
     fields_.bind(name, f);
   }
+  // A value worked out when read (read only).
+  void property(const std::string& name, rt::PropertyBindings::Getter get) { fields_.bind(name, std::move(get)); }
 
   struct NamedStep {
     std::string name;
@@ -148,6 +150,8 @@ class SceneSet {
 
 // The scene's registration line, in its own .cpp file: the class needs a
 // default constructor and a `static constexpr const char* kLabel`.
-#define OVRILLA_REGISTER_SCENE(Class)                                                 \
-  [[maybe_unused]] static const bool ovrillaSceneRegistered_##Class =                 \
-      ::ovrilla::SceneRegistry::game().add(Class::kLabel, [] { return std::make_unique<Class>(); })
+#define OVRILLA_REGISTER_SCENE(Class) OVRILLA_REGISTER_SCENE_IN(::ovrilla::SceneRegistry::game(), Class)
+// The same with a registry of its own (a test program's scenes).
+#define OVRILLA_REGISTER_SCENE_IN(registry, Class)                    \
+  [[maybe_unused]] static const bool ovrillaSceneRegistered_##Class = \
+      (registry).add(Class::kLabel, [] { return std::make_unique<Class>(); })

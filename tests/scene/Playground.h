@@ -9,8 +9,11 @@
 //          panel); the well-done panel slides in and its next button leads on.
 //   play2  a friend says thanks; its next button goes back to the menu.
 //
-// Both carry the menu button. The program tests/scene/ScenePlayground.cpp
-// runs it for the autopilot scripts; the unit tests drive it directly.
+// Both carry the menu button. Each scene is a unit in a folder of its own
+// (tests/scene/pick, tests/scene/thanks) that registers itself with the
+// playground's registry, as the game's scenes do with the game's: a new
+// folder is a new scene. The program tests/scene/ScenePlayground.cpp runs it
+// for the autopilot scripts; the unit tests drive it directly.
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +24,7 @@
 #include "runtime/display/Stage.h"
 #include "runtime/display/SymbolFactory.h"
 #include "runtime/sound/SoundSystem.h"
+#include "scenes/Scene.h"
 #include "scenes/mechanics/SceneMechanics.h"
 #include "scenes/mechanics/SceneTransitions.h"
 
@@ -31,210 +35,18 @@ using namespace ovrilla;
 inline constexpr const char* kPlay1 = "play1";
 inline constexpr const char* kPlay2 = "play2";
 
-// The first scene: every mechanic in one chain.
-class PickScene {
- public:
-  explicit PickScene(SceneMechanics& m) : m_(m) {
-    m_.defineStep(kPlay1, "tapDone", [this](const rt::Args&) { tapDone(); });
-  }
+// The playground's scenes (OVRILLA_REGISTER_SCENE_IN in each scene's file).
+inline SceneRegistry& registry() {
+  static SceneRegistry r;
+  return r;
+}
 
-  void enter() {
-    m_.enter({.label = kPlay1,
-              .wipeFrame = 7,
-              .openingDelayMs = 700,
-              .reset = [this] { reset(); },
-              .opening = [this] { opening(); },
-              .listeners = {.press = [this](rt::MouseEvent& e) { press(e); },
-                            .release = [this](rt::MouseEvent& e) { release(e); },
-                            .move = [this](rt::MouseEvent& e) { move(e); }},
-              .pointerButtons = {"loadMc.hintMc"}});
-  }
-
-  int pegsPlaced() const { return pegs_; }
-  const StrokeGesture& stroke() const { return stroke_; }
-
- private:
-  static constexpr int kAppleFrame = 2, kPegFrame = 3;
-  static constexpr const char* kBubble = "girlMc.drMc";
-
-  void reset() {
-    pegs_ = 0;
-    carriedItem_.clear();
-    stroke_.reset();
-    m_.hideBubble(kBubble);
-    if (auto p = m_.find("panMc")) p->setY(ITEM_PANEL_WAIT_Y);
-    if (auto p = m_.find("loadMc")) p->setY(-300);
-    if (auto p = m_.find("wellPan")) p->setX(1700);
-  }
-
-  void opening() {
-    m_.sound("dreeupsound");
-    m_.ask(kBubble, "apple");
-    m_.after(1000, [this] { m_.offer(appleHint()); });
-  }
-
-  static Hint appleHint() { return {"arrMc", 2, "hitP1"}; }
-
-  // ---- the stage listeners
-  void press(rt::MouseEvent& e) {
-    if (m_.pressedArmed(e, "arrMc.hitP1")) {
-      m_.pickUp({.frame = kAppleFrame,
-                 .step = appleHint(),
-                 .pointFrame = 3,
-                 .take = [this] { setVisible("appleMc", false); },
-                 .restore = [this] { setVisible("appleMc", true); }});
-      return;
-    }
-    for (const char* item : {"panMc.item1", "panMc.item2"}) {
-      auto c = m_.clip(item);
-      if (pegsWanted_ && c && c->currentFrame() == 1 && m_.pressedOn(e, item)) {
-        carriedItem_ = item;
-        m_.pickUp({.frame = kPegFrame,
-                   .step = {"arrMc", 1, ""},
-                   .take = [c] { c->gotoAndStop("used"); },
-                   .restore = [c] { c->gotoAndStop("ready"); }});
-        return;
-      }
-    }
-    if (m_.tap({.target = "arrMc.tapHit", .bar = "loadMc.barMc", .animation = "pumpMc", .sound = "pumpsound"}, e))
-      return;
-    m_.strokePress(stroke_, guide());
-    m_.pressNext({.button = "wellPan.nextBtn01", .label = kPlay2, .fields = {{"levelNum", 1}}, .disarm = true}, e);
-  }
-
-  void release(rt::MouseEvent&) {
-    switch (m_.cursorFrame()) {
-      case kAppleFrame:
-        m_.drop({.targets = {"arrMc.hitT1"},
-                 .free = [this](size_t) { return m_.bubbleShows(kBubble, "apple"); },
-                 .placed = [this](size_t) { applePlaced(); }});
-        return;
-      case kPegFrame:
-        m_.drop({.targets = {"holesMc.hole1", "holesMc.hole2"},
-                 .free = [this](size_t i) { return holeFree(i); },
-                 .placed = [this](size_t i) { pegPlaced(i); }});
-        return;
-      default:
-        m_.strokeRelease(stroke_, guide());
-    }
-  }
-
-  void move(rt::MouseEvent&) {
-    m_.applyCursorRule();
-    m_.strokeMove(stroke_, guide());
-  }
-
-  // ---- the chain
-  void applePlaced() {
-    if (auto b = m_.clip("basketMc")) b->gotoAndStop("full");
-    m_.satisfied(kBubble);
-    m_.after(500, [this] { pegsStep(); });
-  }
-
-  void pegsStep() {
-    m_.ask(kBubble, "peg");
-    pegsWanted_ = true;
-    m_.sound("dreeupsound");
-    slide(m_.find("panMc"), Axis::Y, ITEM_PANEL_SHOWN_Y, 1000);
-  }
-
-  void pegPlaced(size_t hole) {
-    if (auto h = m_.clip(hole == 0 ? "holesMc.hole1" : "holesMc.hole2")) h->gotoAndStop("filled");
-    m_.sound("bubblesound");
-    carriedItem_.clear();
-    if (++pegs_ < 2) return;
-    pegsWanted_ = false;
-    m_.satisfied(kBubble);
-    slide(m_.find("panMc"), Axis::Y, ITEM_PANEL_WAIT_Y, 800);
-    m_.after(500, [this] { m_.offerStroke(stroke_, guide(), 2); });
-  }
-
-  StrokeGuide guide() {
-    return {.guide = "dragarr",
-            .first = [this] { m_.after(300, [this] { m_.offerStroke(stroke_, guide(), 3); }); },
-            .second = [this] { m_.after(500, [this] { tapStep(); }); }};
-  }
-
-  void tapStep() {
-    m_.sound("dreeupsound");
-    slide(m_.find("loadMc"), Axis::Y, 89, 600);
-    m_.offer({"arrMc", 4, "tapHit"});
-  }
-
-  // Called by the pump when the ball is full.
-  void tapDone() {
-    if (auto h = m_.clip("arrMc")) h->gotoAndStop(1);
-    slide(m_.find("loadMc"), Axis::Y, -300, 600);
-    m_.after(800, [this] { closing(); });
-  }
-
-  void closing() {
-    m_.celebrate();
-    m_.sound("dreeupsound");
-    // The press listener stays for the next button.
-    m_.removeListeners(LISTEN_RELEASE | LISTEN_MOVE);
-    slideIn(m_.find("wellPan"), Axis::X, 640, 1000);
-    m_.hover("wellPan.nextBtn01");
-  }
-
-  // ---- helpers
-  bool holeFree(size_t i) const {
-    auto h = m_.clip(i == 0 ? "holesMc.hole1" : "holesMc.hole2");
-    return h && h->currentFrame() == 1;
-  }
-  void setVisible(const char* path, bool on) {
-    if (auto o = m_.find(path)) o->setVisible(on);
-  }
-
-  SceneMechanics& m_;
-  StrokeGesture stroke_;
-  int pegs_ = 0;
-  bool pegsWanted_ = false;
-  std::string carriedItem_;
-};
-
-// The second scene: a thank-you and a next button back to the menu.
-class ThanksScene {
- public:
-  explicit ThanksScene(SceneMechanics& m) : m_(m) {}
-
-  void enter() {
-    m_.enter({.label = kPlay2,
-              .wipeFrame = 2,
-              .openingDelayMs = 500,
-              .reset = [this] { reset(); },
-              .opening = [this] { opening(); },
-              .listeners = {.press = [this](rt::MouseEvent& e) { press(e); },
-                            .move = [this](rt::MouseEvent&) { m_.applyCursorRule(); }}});
-  }
-
- private:
-  void reset() {
-    m_.hideBubble("friendMc.drMc");
-    if (auto n = m_.find("nextBtn2")) n->setVisible(false);
-  }
-
-  void opening() {
-    auto bubble = m_.clip("friendMc.drMc");
-    if (bubble) bubble->gotoAndStop("thanks");
-    popIn(bubble, m_.bound([this] {
-      auto next = m_.find("nextBtn2");
-      fadeIn(next, 500);
-      SceneMechanics::arm(next.get());
-      m_.hover("nextBtn2");
-    }));
-  }
-
-  void press(rt::MouseEvent& e) { m_.pressNext({.button = "nextBtn2", .label = MENU_LABEL}, e); }
-
-  SceneMechanics& m_;
-};
-
-// The root: the shared fields and sound functions the mechanics reach by
-// name, and the frame scripts that enter the screens.
-class PlayRoot : public rt::MovieClip {
+// The root: the scenes' host, the shared fields and sound functions the
+// mechanics reach by name, and the frame scripts that enter the screens.
+class PlayRoot : public rt::MovieClip, public SceneHost {
  public:
   PlayRoot() {
+    scenes.attach(*this);
     static const std::map<std::string, std::string> kSounds = {
         {"clicksound", "btns"},   {"rollsound", "btn"},     {"wrongsound", "wrong"},
         {"dreeupsound", "dreeupsud1"}, {"bubblesound", "bubble"}, {"pumpsound", "pump"}};
@@ -268,15 +80,24 @@ class PlayRoot : public rt::MovieClip {
   bool audible = true;
   // Every root function the mechanics called, in order.
   std::vector<std::string> calls;
-  SceneMechanics mechanics{*this};
-  PickScene play1{mechanics};
-  ThanksScene play2{mechanics};
+  SceneMechanics mech{*this};
+  SceneSet scenes{registry()};
+
+  rt::MovieClip& root() override { return *this; }
+  SceneMechanics& mechanics() override { return mech; }
+  SharedState& shared() override { return state_; }
+  std::string currentLabel() const override { return MovieClip::currentLabel(); }
+  void goToLabel(const std::string& label) override { gotoAndStop(label); }
+  bool onScene() const override { return mech.onScene(); }
+  void after(double ms, std::function<void()> step) override { mech.after(ms, std::move(step)); }
+  void effect(const std::string& name) override { call(name); }
+  int randomNumber(int min, int max) override { return min; }
+  void locText(const std::shared_ptr<rt::TextField>&, const std::string&, int, bool, const std::string&) override {}
 
   rt::Value getProperty(const std::string& name) const override {
     if (name == "levelNum") return levelNum;
-    if (name == "pegsPlaced") return play1.pegsPlaced();
-    if (name == "strokeState") return play1.stroke().state();
-    if (name == "visit") return static_cast<int64_t>(mechanics.visit());
+    if (name == "visit") return static_cast<int64_t>(mech.visit());
+    if (auto v = scenes.field(currentLabel(), name)) return *v;
     return rt::MovieClip::getProperty(name);
   }
   bool setProperty(const std::string& name, const rt::Value& v) override {
@@ -290,11 +111,18 @@ class PlayRoot : public rt::MovieClip {
  protected:
   void prepare() override {
     addFrameScript(frameOfLabel(MENU_LABEL), [this] { menu(); });
-    addFrameScript(frameOfLabel(kPlay1), [this] { play1.enter(); });
-    addFrameScript(frameOfLabel(kPlay2), [this] { play2.enter(); });
+    for (const std::string& label : scenes.labels())
+      addFrameScript(frameOfLabel(label), [this, label] {
+        SceneEntry entry;
+        entry.label = label;
+        scenes.find(label)->enter(entry);
+        mech.enter(entry);
+      });
   }
 
  private:
+  SharedState state_;
+
   void menu() {
     stop();
     for (auto [button, label] : {std::pair{"goBtn1", kPlay1}, std::pair{"goBtn2", kPlay2}}) {

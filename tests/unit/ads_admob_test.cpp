@@ -27,6 +27,7 @@ struct AdMobTest : ::testing::Test {
   std::shared_ptr<rt::EventDispatcher> gate = std::make_shared<rt::EventDispatcher>();
   bool open = false, iba = true, coppa = false, coppaEU = false;
   std::string rating;
+  std::string rewardedUnit;
   std::vector<std::string> events;
   std::shared_ptr<AdMobAsV3> ads;
 
@@ -54,6 +55,7 @@ struct AdMobTest : ::testing::Test {
     s.androidBanner = "ca-app-pub-1111111111111111/2222222222";
     s.androidInterstitial = "ca-app-pub-1111111111111111/3333333333";
     s.testDevices = {"B3EEABB8EE11C2BE770B684D95219ECB", "2077EF9A63D2B398840261C8221A0C9B"};
+    s.androidRewarded = rewardedUnit;
     s.contentRating = fallbackRating;
     s.consent.isInit = [this] { return open; };
     s.consent.isIBA = [this] { return iba; };
@@ -62,7 +64,8 @@ struct AdMobTest : ::testing::Test {
     s.consent.contentRating = [this] { return rating; };
     s.consent.events = gate;
     ads = AdMobAsV3::create(*stage, s);
-    for (const char* type : {"SCREEN_DISMISSED", "FAILED_LOAD", "TIMER_ENDED", "SCREEN_PRESENTED"})
+    for (const char* type : {"SCREEN_DISMISSED", "FAILED_LOAD", "TIMER_ENDED", "SCREEN_PRESENTED", "REWARDED_OPENED",
+                             "REWARDED_STARTED", "REWARDED_REWARDED", "REWARDED_CLOSED"})
       ads->on(type, [this, type](rt::Event&) { events.push_back(type); });
   }
   void settle() {
@@ -297,6 +300,32 @@ TEST_F(AdMobTest, NoAdsWhileInTheBackground) {
   EXPECT_TRUE(events.empty()) << "while showAds is off nothing at all happens";
   ads->loadInterstitialAd(true);
   EXPECT_EQ(AdMobAsV3::interstialShowedUp, 0);
+}
+
+TEST_F(AdMobTest, RewardedVideosWaitTwoSecondsAfterAnActivation) {
+  rewardedUnit = "ca-app-pub-1111111111111111/4444444444";
+  make();
+  settle();
+  EXPECT_NE(adRequests().back().find("admob://rewarded?unit=ca-app-pub-1111111111111111/4444444444&"), std::string::npos);
+  waitMs(3000);
+  rt::NativeApp::instance().setActive(false);
+  rt::NativeApp::instance().setActive(true);
+  waitMs(1000);
+  events.clear();
+  ads->showRewardAd();
+  EXPECT_EQ(events, (std::vector<std::string>{"FAILED_LOAD"}));
+  waitMs(1100);
+  events.clear();
+  ads->showRewardAd();
+  frames(2);
+  EXPECT_EQ(events, (std::vector<std::string>{"REWARDED_OPENED", "REWARDED_STARTED"}));
+  EXPECT_FALSE(ads->didReceiveReward());
+  ASSERT_TRUE(net->closeAd());
+  frames(2);
+  EXPECT_EQ(events, (std::vector<std::string>{"REWARDED_OPENED", "REWARDED_STARTED", "REWARDED_REWARDED",
+                                              "REWARDED_CLOSED"}));
+  EXPECT_TRUE(ads->didReceiveReward());
+  EXPECT_EQ(adRequests().back().rfind("admob://rewarded?", 0), 0u) << "the next one is loaded";
 }
 
 TEST_F(AdMobTest, UnsupportedNetworkDoesNothing) {

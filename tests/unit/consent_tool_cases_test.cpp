@@ -10,7 +10,7 @@
 #include <regex>
 #include <sstream>
 
-#include "privacy/tool/ConsentTool.h"
+#include "consent/ConsentTool.h"
 #include "runtime/json/Json.h"
 
 namespace {

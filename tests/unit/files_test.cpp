@@ -277,4 +277,20 @@ TEST(FilesAssets, ReadsBelowTheRootOnly) {
   rt::assets::setRoot(saved);
 }
 
+// One root for every file of the game, and one override of it.
+TEST(FilesAssets, OneRootAndOneOverride) {
+  TempFolder game;
+  const std::string saved = rt::assets::root();
+  ::setenv("OVRILLA_ASSETS", game.path().c_str(), 1);
+  rt::assets::resetRoot();
+  EXPECT_EQ(rt::assets::root(), game.path());
+  EXPECT_EQ(rt::assets::path("config/ovrilla.json"), game.path() + "/config/ovrilla.json");
+  EXPECT_EQ(rt::assets::path("../config/ovrilla.json"), "");
+  EXPECT_EQ(rt::assets::path("/etc/hostname"), "");
+  ::unsetenv("OVRILLA_ASSETS");
+  rt::assets::resetRoot();
+  EXPECT_EQ(rt::assets::root(), OVRILLA_SOURCE_DIR) << "a test program is not installed: the source tree";
+  rt::assets::setRoot(saved);
+}
+
 }  // namespace

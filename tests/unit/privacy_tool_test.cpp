@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "privacy/tool/ConsentTool.h"
+#include "consent/ConsentTool.h"
 #include "runtime/json/Json.h"
 
 namespace {

@@ -54,7 +54,7 @@ struct ScenePlayground : ::testing::Test {
     SymbolFactory::instance().reset();
   }
 
-  SceneMechanics& m() { return root->mechanics; }
+  SceneMechanics& m() { return root->mechanics(); }
   std::shared_ptr<MovieClip> clip(const std::string& path) { return m().clip(path); }
   int frameOf(const std::string& path) {
     auto c = clip(path);

@@ -51,7 +51,7 @@ class SoundControlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     savedRoot_ = rt::assets::root();
-    rt::assets::setRoot(std::string(OVRILLA_SOURCE_DIR) + "/assets");
+    rt::assets::setRoot(OVRILLA_SOURCE_DIR);
     ASSERT_TRUE(rt::Loop::current().headless());
     rt::setSoundSystem(std::make_unique<rt::MixerSoundSystem>(rt::MixerSoundSystem::Output::Virtual));
 

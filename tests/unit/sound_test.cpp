@@ -58,10 +58,10 @@ class SoundTest : public ::testing::Test {
   void SetUp() override {
     std::string tmpl = (fs::temp_directory_path() / "ovrilla-sound-XXXXXX").string();
     root_ = ::mkdtemp(tmpl.data());
-    fs::create_directories(root_ + "/sounds");
-    std::ofstream(root_ + "/sounds/btns.wav", std::ios::binary) << wav(500);
-    std::ofstream(root_ + "/sounds/campfire.wav", std::ios::binary) << wav(2000);
-    std::ofstream(root_ + "/sounds/broken.ogg", std::ios::binary) << "OggS but nothing more";
+    fs::create_directories(root_ + "/assets/sounds");
+    std::ofstream(root_ + "/assets/sounds/btns.wav", std::ios::binary) << wav(500);
+    std::ofstream(root_ + "/assets/sounds/campfire.wav", std::ios::binary) << wav(2000);
+    std::ofstream(root_ + "/assets/sounds/broken.ogg", std::ios::binary) << "OggS but nothing more";
     savedRoot_ = rt::assets::root();
     rt::assets::setRoot(root_);
     ASSERT_TRUE(rt::Loop::current().headless());
@@ -366,10 +366,10 @@ TEST(SoundLength, BrokenOrForeignFilesHaveNoLength) {
 
 TEST(SoundAssetPath, AddsTheOggExtensionOnlyWhenMissing) {
   const std::pair<const char*, const char*> cases[] = {
-      {"bg1", "sounds/bg1.ogg"},
-      {"dreeupsud1", "sounds/dreeupsud1.ogg"},
-      {"fx.wav", "sounds/fx.wav"},
-      {"music.v2/bg1", "sounds/music.v2/bg1.ogg"},
+      {"bg1", "assets/sounds/bg1.ogg"},
+      {"dreeupsud1", "assets/sounds/dreeupsud1.ogg"},
+      {"fx.wav", "assets/sounds/fx.wav"},
+      {"music.v2/bg1", "assets/sounds/music.v2/bg1.ogg"},
   };
   for (const auto& [name, path] : cases) EXPECT_EQ(rt::soundAssetPath(name), path);
 }

@@ -1,7 +1,7 @@
 // ovrilla-consent: checks and runs consent definitions documents.
 #include <iostream>
 
-#include "privacy/tool/ConsentTool.h"
+#include "consent/ConsentTool.h"
 
 int main(int argc, char** argv) {
   return ovrilla::runConsentTool(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/app/ArtSetup.h"
+#include "runtime/assets/Assets.h"
 #include "runtime/art/ArtError.h"
 #include "runtime/autopilot/Autopilot.h"
 #include "runtime/core/Log.h"
@@ -27,15 +28,17 @@
 namespace rt {
 namespace {
 
+// A path given relative is below the game folder.
 std::string fromSource(const std::string& path) {
   std::filesystem::path p(path);
   if (p.is_absolute()) return path;
-  return (std::filesystem::path(OVRILLA_SOURCE_DIR) / p).string();
+  return (std::filesystem::path(assets::root()) / p).string();
 }
 
 // Sound, storage, web and the text engine, before any game code runs.
 void startServices(const LaunchOptions& o) {
   if (!o.dataDir.empty()) platform::setDataDir(o.dataDir);
+  log("[assets] game folder " + assets::root());
   // A write killed half-way leaves its temporary file; the real file is whole.
   files::removeLeftoverTemps(files::privateFolder());
   files::removeLeftoverTemps(files::documentsFolder(), 0);

@@ -33,18 +33,24 @@ std::string exeFolder() {
 
 std::string defaultRoot() {
   if (const char* env = std::getenv("OVRILLA_ASSETS"); env && *env) return env;
-  std::string exe = exeFolder();
-  if (!exe.empty() && isFolder(exe + "/assets")) return exe + "/assets";
+  const std::string exe = exeFolder();
+  if (!exe.empty()) {
+    const std::string installed = exe + "/../share/ovrilla";
+    if (isFolder(installed + "/assets")) return installed;
+    if (isFolder(exe + "/assets")) return exe;
+  }
 #ifdef OVRILLA_SOURCE_DIR
-  return std::string(OVRILLA_SOURCE_DIR) + "/assets";
+  return OVRILLA_SOURCE_DIR;
 #else
-  return "assets";
+  return ".";
 #endif
 }
 
 }  // namespace
 
 void setRoot(const std::string& folder) { rootSetting() = folder; }
+
+void resetRoot() { rootSetting().clear(); }
 
 std::string root() {
   auto& r = rootSetting();
@@ -76,6 +82,10 @@ std::optional<std::vector<uint8_t>> read(const std::string& relativePath) {
     return std::nullopt;
   }
   return files::readFile(path);
+}
+
+std::string path(const std::string& relativePath) {
+  return isSafeRelativePath(relativePath) ? files::join(root(), relativePath) : std::string();
 }
 
 bool exists(const std::string& relativePath) {

@@ -5,7 +5,7 @@
 // their sounds by this alone, and a device knows a sound's length before its
 // decoding has finished.
 //
-//   auto ms = rt::soundLengthMs(*rt::assets::read("sounds/bg1.ogg"));  // 64000
+//   auto ms = rt::soundLengthMs(*rt::assets::read("assets/sounds/bg1.ogg"));  // 64000
 #include <cstdint>
 #include <optional>
 #include <vector>

@@ -32,7 +32,7 @@ std::string soundAssetPath(const std::string& asset) {
   auto slash = asset.find_last_of('/');
   auto dot = asset.find_last_of('.');
   bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-  return "sounds/" + asset + (hasExtension ? "" : ".ogg");
+  return "assets/sounds/" + asset + (hasExtension ? "" : ".ogg");
 }
 
 }  // namespace rt

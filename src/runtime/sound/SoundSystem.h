@@ -1,6 +1,6 @@
 #pragma once
 // Sound for the game: embedded sounds addressed by asset name (the OGG file
-// "sounds/<name>.ogg" of the asset folder), played from a position with a
+// "assets/sounds/<name>.ogg" below the game folder), played from a position with a
 // repetition count and a volume transform. Every play gets a channel of its
 // own, so one-shots overlap; a channel can be stopped, and stopAll silences
 // everything. A channel that plays to its end reports "complete"; one that is
@@ -64,7 +64,7 @@ class SoundSystem {
 SoundSystem& sound();
 void setSoundSystem(std::unique_ptr<SoundSystem> system);
 
-// The asset path of a sound name: "bg1" -> "sounds/bg1.ogg"; a name with an
+// The asset path of a sound name: "bg1" -> "assets/sounds/bg1.ogg"; a name with an
 // extension is kept as it is.
 std::string soundAssetPath(const std::string& asset);
 

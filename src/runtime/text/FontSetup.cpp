@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "runtime/assets/Assets.h"
 #include "runtime/core/Log.h"
 
 #ifndef OVRILLA_FONT_DIR
@@ -111,10 +112,19 @@ FcConfig* makeConfig(const std::string& folder) {
 
 }  // namespace
 
+// The game folder's fonts/ (an installed game), else the fonts the build
+// copied.
+std::string FontSetup::defaultFolder() {
+  std::error_code ec;
+  const std::string own = assets::path("fonts");
+  if (!own.empty() && std::filesystem::is_directory(own, ec)) return own;
+  return OVRILLA_FONT_DIR;
+}
+
 bool FontSetup::init(const std::string& folder) {
   shutdown();
   auto& s = state();
-  std::string dir = folder.empty() ? std::string(OVRILLA_FONT_DIR) : folder;
+  std::string dir = folder.empty() ? defaultFolder() : folder;
   s.config = makeConfig(dir);
   int n = fontCount(s.config);
   if (n == 0) log("[text] no fonts found in " + dir + "; texts will be drawn without glyphs");

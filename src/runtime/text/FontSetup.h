@@ -19,6 +19,9 @@ class FontSetup {
   // Returns false (logged) when no face could be loaded; texts then still lay
   // out, with whatever the empty font map gives. Calling it again reloads.
   static bool init(const std::string& folder = "");
+  // The folder init takes by default: the game folder's fonts/ when it has
+  // one (an installed game), else the fonts the build copied.
+  static std::string defaultFolder();
 
   // The font map and a layout context on it, made on first use.
   static PangoFontMap* fontMap();

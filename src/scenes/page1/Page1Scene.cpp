@@ -27,8 +27,6 @@ constexpr const char* HINT = "arrMc";
 constexpr const char* GUIDE = "dragarr1";
 constexpr const char* LOADER = "loaderMc";
 constexpr const char* INFO = "hintMc";
-constexpr const char* DEVICE = "mc1";
-constexpr const char* DEMO = "dis_screen";
 constexpr const char* WELL = "well_Pan";
 constexpr const char* NEXT = "well_Pan.nextBtn01";
 
@@ -67,7 +65,12 @@ StrokeGuide knifeGuide() {
 
 }  // namespace
 
-Page1Scene::Page1Scene() = default;
+Page1Scene::Page1Scene()
+    : prompt_([this]() -> SceneMechanics& { return mechanics(); },
+              // The movement is made: the seasoning plays on from its next frame.
+              [this] {
+                if (auto a1 = clip(SEASONING)) a1->play();
+              }) {}
 
 Page1Scene::~Page1Scene() = default;
 
@@ -100,14 +103,14 @@ void Page1Scene::declare(SceneSetup& s) {
   step("funB33", &Page1Scene::funB33);
   // The prompts too belong to this visit: a seasoning clip left over from an
   // earlier visit calls nothing.
-  step("fun_01", &Page1Scene::fun_01);
-  step("fun_02", &Page1Scene::fun_02);
+  s.step("fun_01", [this](const rt::Args&) { prompt_.tilt(); });
+  s.step("fun_02", [this](const rt::Args&) { prompt_.shake(); });
   s.field("countB", countB);
-  s.field("c_Num", c_Num);
-  s.field("isSupported", isSupported);
-  s.field("accVar", accVar);
-  s.field("shake1", shake1);
-  s.field("shake2", shake2);
+  s.field("c_Num", prompt_.c_Num);
+  s.field("isSupported", prompt_.isSupported);
+  s.field("accVar", prompt_.accVar);
+  s.field("shake1", prompt_.shake1);
+  s.field("shake2", prompt_.shake2);
 }
 
 void Page1Scene::enter(SceneEntry& e) {
@@ -121,17 +124,7 @@ void Page1Scene::enter(SceneEntry& e) {
     if (auto c = mechanics().find(COOK)) c->setX(-1000);
     if (auto p = mechanics().find(PANEL)) p->setY(ITEM_PANEL_WAIT_Y);
     countB = 0;
-    if (auto d = mechanics().find(DEVICE)) d->setVisible(false);
-    if (acc_) acc_->stop();
-    acc_ = std::make_unique<rt::device::Accelerometer>();
-    isSupported = rt::device::Accelerometer::isSupported();
-    accVar = shake1 = shake2 = false;
-    c_Num = 0;
-    prompt_ = Prompt::None;
-    shake_.reset();
-    dragFromX_.reset();
-    lastWiggle_.reset();
-    if (auto d = clip(DEMO)) d->gotoAndStop("end");
+    prompt_.reset();
   };
   e.opening = [this] { funU1(); };
   e.listeners.press = [this](rt::MouseEvent& ev) { press(ev); };
@@ -144,10 +137,7 @@ void Page1Scene::enter(SceneEntry& e) {
 // Whichever way the visit ends: the movement handlers and the tilt's turn
 // stop, and the grill loop does not outlive the kitchen.
 void Page1Scene::leave() {
-  if (acc_) acc_->stop();
-  prompt_ = Prompt::None;
-  if (tiltTween_) tiltTween_->stop();
-  tiltTween_.reset();
+  prompt_.leave();
   mechanics().stopChannel("grillsoundChannel");
 }
 
@@ -197,11 +187,11 @@ void Page1Scene::press(rt::MouseEvent& e) {
   }
   if (mechanics().pressedArmed(e, hot(15))) return grillOff();
   if (mechanics().pressNext({.button = NEXT, .label = "page6", .disarm = true}, e)) return;
-  devicePress(e);
+  prompt_.press(e);
 }
 
 void Page1Scene::release(rt::MouseEvent&) {
-  dragFromX_.reset();
+  prompt_.release();
   const int carried = mechanics().cursorFrame();
   if (carried >= FIRST_ITEM_FRAME && carried < FIRST_ITEM_FRAME + REQUESTS)
     return releaseRequestItem(carried - FIRST_ITEM_FRAME + 1);
@@ -284,7 +274,7 @@ void Page1Scene::move(rt::MouseEvent& e) {
     };
     mechanics().strokeMove(stroke, g);
   }
-  deviceMove(e);
+  prompt_.move(e);
 }
 
 // The rub: no press is needed, moving the tool over the fish is enough.
@@ -568,120 +558,6 @@ void Page1Scene::funB30() {
 }
 
 void Page1Scene::funB31() { mechanics().offer({HINT, 13, "hitMc10"}); }
-
-// ---- the movement prompts
-
-void Page1Scene::listenToDevice() {
-  // The handlers go to this visit only; a reading after the visit is over
-  // reaches nothing.
-  const uint64_t visit = mechanics().visit();
-  acc_->onUpdate([this, visit](const rt::device::AccelerometerReading& r) {
-    if (!mechanics().isCurrent(visit)) return acc_->stop();
-    if (prompt_ == Prompt::Tilt) updateHandler(r);
-    if (prompt_ == Prompt::Shake) updateHandler1(r);
-  });
-}
-
-void Page1Scene::fun_01() {
-  ++c_Num;
-  if (auto d = clip(DEVICE)) {
-    d->gotoAndStop(c_Num);
-    d->setRotation(0);
-    d->setVisible(true);
-  }
-  if (auto demo = clip(DEMO)) {
-    demo->gotoAndStop(1);
-    demo->setVisible(true);
-  }
-  play(std::string(DEMO) + ".pl", 2);
-  prompt_ = Prompt::Tilt;
-  dragFromX_.reset();
-  listenToDevice();
-}
-
-void Page1Scene::updateHandler(const rt::device::AccelerometerReading& r) {
-  if (prompt_ != Prompt::Tilt) return;
-  auto d = mechanics().find(DEVICE);
-  if (!d) return;
-  const TiltStep step = tiltStep(accVar, r.x);
-  if (step == TiltStep::Turn) {
-    accVar = true;
-    tiltTween_ = rt::Tweener::instance().to(d, 1000, {.rotation = -30}, rt::Ease::Linear,
-                                             mechanics().bound([this] { rotafun(); }));
-  } else if (step == TiltStep::TurnBack) {
-    accVar = false;
-    // Replaces the running turn, whose end then never comes.
-    tiltTween_ = rt::Tweener::instance().to(d, 1000, {.rotation = 0}, rt::Ease::Linear);
-    if (auto demo = mechanics().find(DEMO)) demo->setVisible(true);
-    play(std::string(DEMO) + ".pl", 2);
-  }
-}
-
-void Page1Scene::rotafun() {
-  if (prompt_ != Prompt::Tilt) return;
-  if (auto demo = clip(DEMO)) demo->gotoAndStop("end");
-  if (auto d = mechanics().find(DEVICE)) d->setVisible(false);
-  prompt_ = Prompt::None;
-  if (acc_) acc_->stop();
-  dragFromX_.reset();
-  if (auto a1 = clip(SEASONING)) a1->play();
-}
-
-void Page1Scene::fun_02() {
-  ++c_Num;
-  if (auto d = clip(DEVICE)) {
-    d->gotoAndStop(c_Num);
-    d->setVisible(true);
-  }
-  if (auto demo = clip(DEMO)) {
-    demo->gotoAndStop(2);
-    demo->setVisible(true);
-  }
-  play(std::string(DEMO) + ".pl.pl1", 2);
-  prompt_ = Prompt::Shake;
-  shake1 = shake2 = false;
-  shake_.reset();
-  lastWiggle_.reset();
-  listenToDevice();
-}
-
-// A shake is a change between successive readings (ShakeDetector).
-void Page1Scene::updateHandler1(const rt::device::AccelerometerReading& r) {
-  if (prompt_ != Prompt::Shake) return;
-  const bool shaken = shake_.feed(r);
-  shake1 = shake_.rose();
-  shake2 = shake_.fell();
-  if (!shaken) return;
-  shake1 = shake2 = false;
-  prompt_ = Prompt::None;
-  if (acc_) acc_->stop();
-  if (auto demo = mechanics().find(DEMO)) demo->setVisible(false);
-  if (auto d = mechanics().find(DEVICE)) d->setVisible(false);
-  if (auto a1 = clip(SEASONING)) a1->play();
-}
-
-// The device picture under the pointer: a press on it starts a sideways
-// drag (a tilt by how far it went, either way); any movement over it is a
-// wiggle whose steps are readings of a shake.
-void Page1Scene::devicePress(rt::MouseEvent& e) {
-  if (prompt_ != Prompt::Tilt || !mechanics().pressedOn(e, DEVICE)) return;
-  dragFromX_ = e.stageX;
-}
-
-void Page1Scene::deviceMove(rt::MouseEvent& e) {
-  if (prompt_ == Prompt::Tilt && dragFromX_) {
-    updateHandler({dragTilt(e.stageX - *dragFromX_), 0, 0, 0});
-    return;
-  }
-  if (prompt_ != Prompt::Shake) return;
-  auto d = mechanics().find(DEVICE);
-  if (!d || !d->visible() || !d->getBounds(nullptr).contains(e.stageX, e.stageY)) {
-    lastWiggle_.reset();
-    return;
-  }
-  if (lastWiggle_) updateHandler1(wiggle(e.stageX - lastWiggle_->first, e.stageY - lastWiggle_->second));
-  lastWiggle_ = std::make_pair(e.stageX, e.stageY);
-}
 
 // ---- grilling and done
 

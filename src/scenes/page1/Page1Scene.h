@@ -7,10 +7,8 @@
 // pepper want it shaken); it is grilled, put on the plate, and the grill is
 // switched off. The well-done panel's next button leads to "page6".
 //
-// The device movements come from the accelerometer where there is one.
-// Everywhere, the prompt's device picture `mc1` takes the same movements
-// from the pointer: dragging it sideways tilts, wiggling the pointer over it
-// shakes. Both feed updateHandler (tilt) and updateHandler1 (shake).
+// The device movements, from the accelerometer or from the pointer on the
+// device picture, are the MovementPrompt's.
 //
 // The scene registers itself (OVRILLA_REGISTER_SCENE); the root calls
 // declare() once and enter() on every arrival at "page1".
@@ -18,11 +16,9 @@
 #include <optional>
 #include <string>
 
-#include "runtime/anim/Tween.h"
-#include "runtime/device/Accelerometer.h"
 #include "scenes/Scene.h"
 #include "scenes/mechanics/SceneMechanics.h"
-#include "scenes/page1/DeviceMovements.h"
+#include "scenes/page1/MovementPrompt.h"
 
 namespace ovrilla {
 
@@ -42,16 +38,8 @@ class Page1Scene : public Scene {
 
   // Scene state, reset on entry.
   int countB = 0;  // things delivered
-  int c_Num = 0;   // movement prompts shown
-  bool isSupported = false, accVar = false, shake1 = false, shake2 = false;
   StrokeGesture stroke;
-
-  enum class Prompt { None, Tilt, Shake };
-  Prompt prompt() const { return prompt_; }
-
-  // The movement handlers, fed by the accelerometer and by the pointer.
-  void updateHandler(const rt::device::AccelerometerReading& r);
-  void updateHandler1(const rt::device::AccelerometerReading& r);
+  const MovementPrompt& prompt() const { return prompt_; }
 
  private:
   rt::MovieClipPtr clip(const std::string& path) const { return mechanics().clip(path); }
@@ -101,13 +89,6 @@ class Page1Scene : public Scene {
   void funB29();
   void funB30();
   void funB31();
-  // Movements.
-  void fun_01();
-  void fun_02();
-  void rotafun();
-  void listenToDevice();
-  void devicePress(rt::MouseEvent& e);
-  void deviceMove(rt::MouseEvent& e);
   // Grilling and done.
   void grillOn();
   void funB32();
@@ -118,13 +99,7 @@ class Page1Scene : public Scene {
   void grillOff();
   void funB37();
 
-  Prompt prompt_ = Prompt::None;
-  std::unique_ptr<rt::device::Accelerometer> acc_;
-  ShakeDetector shake_;
-  rt::TweenPtr tiltTween_;
-  // The pointer on the device picture.
-  std::optional<double> dragFromX_;
-  std::optional<std::pair<double, double>> lastWiggle_;
+  MovementPrompt prompt_;
 };
 
 }  // namespace ovrilla

@@ -403,7 +403,7 @@ void PublisherStub::installRoutes() {
 void PublisherStub::controlRoutes() {
   auto& s = *server_;
   for (const auto& [method, path, responder] : extraControl_) {
-    auto handler = [this, responder](const httplib::Request& req, httplib::Response& res) {
+    auto handler = [this, responder = responder](const httplib::Request& req, httplib::Response& res) {
       serve(req, res, "control", responder);
     };
     if (method == "GET") s.Get(path, handler);

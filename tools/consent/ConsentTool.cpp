@@ -1,4 +1,4 @@
-#include "privacy/tool/ConsentTool.h"
+#include "consent/ConsentTool.h"
 
 #include <algorithm>
 #include <charconv>
