@@ -307,6 +307,7 @@ void GalleryWallpaper::albumClicked() {
   busy_ = true;
   showLoading();
   after(2, [this] {
+    if (screenGone(_btnGallary)) return;
     draw(Kind::Album);
     after(2, [this] { albumHandOver(); });
   });
@@ -407,6 +408,7 @@ void GalleryWallpaper::wallpaperClicked() {
 }
 
 void GalleryWallpaper::wallpaperStore() {
+  if (screenGone(_btnWallpaper)) return;
   draw(Kind::Wallpaper);
   _file.reset();
   try {
@@ -443,6 +445,16 @@ void GalleryWallpaper::wallpaperError() {
   hideLoading();
   playMessage(kErrorMessage, kTextNoSpace);
   done();
+}
+
+bool GalleryWallpaper::screenGone(const std::weak_ptr<rt::DisplayObject>& button) {
+  auto b = button.lock();
+  if (b && b->stage()) return false;
+  // The player left the screen before it was drawn: no picture of another screen.
+  say("the screen was left before the picture was taken; the save is dropped");
+  hideLoading();
+  done();
+  return true;
 }
 
 // ---------------------------------------------------------------- lists

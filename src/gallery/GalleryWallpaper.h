@@ -136,6 +136,8 @@ class GalleryWallpaper : public rt::Object {
   void wallpaperSet();
   void wallpaperError();
 
+  // True (and the save dropped) when the pressed button has left the stage.
+  bool screenGone(const std::weak_ptr<rt::DisplayObject>& button);
   void showLoading();
   void hideLoading();
   void playMessage(const std::string& symbol, std::string_view key);

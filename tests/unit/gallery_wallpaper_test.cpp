@@ -52,6 +52,8 @@ class Gallery : public ::testing::Test {
     screen_->addChild(button_);
     screen_->addChild(hiddenButton_);
     hiddenButton_->setVisible(false);
+    screen_->addChild(saveButton_);
+    screen_->addChild(wallButton_);
     stage_->addChild(screen_);
     registry_.add(album_);
     registry_.add(dialog_);
@@ -164,6 +166,26 @@ TEST_F(Gallery, PictureKeepsTheScreensProportions) {
   }
 }
 
+// Debug mode draws at 1366 x 768 whatever the screen, and shows a preview at
+// 30 % on the stage.
+TEST_F(Gallery, DebugModeDrawsAtItsOwnSizeWithAPreview) {
+  stage_->fullScreenWidth = 2000;
+  stage_->fullScreenHeight = 1200;
+  auto& g = start("AND");
+  g.start(nullptr, nullptr, true);
+  int before = stage_->numChildren();
+  auto picture = g.e_screenShot();
+  EXPECT_EQ(picture->width, 1366);
+  EXPECT_EQ(picture->height, 768);
+  EXPECT_EQ(picture->at(1300, 10), kBlack);
+  ASSERT_EQ(stage_->numChildren(), before + 1);
+  auto preview = stage_->getChildAt(stage_->numChildren() - 1);
+  EXPECT_EQ(preview->x(), 50);
+  EXPECT_NEAR(preview->width(), 1366 * 0.3, 0.5);
+  g.e_screenShot();
+  EXPECT_EQ(stage_->numChildren(), before + 1) << "one preview at a time";
+}
+
 // A modifier without its flag is for the wallpaper only; with the flag the
 // album picture takes it too. It applies to the next object alone.
 TEST_F(Gallery, ModifiersApplyToTheWallpaperAndToTheAlbumWithTheFlag) {
@@ -223,6 +245,23 @@ TEST_F(Gallery, TheAlbumGetsTheDrawnPicture) {
   ticks(5);
   EXPECT_TRUE(messagePlaying(g, "mcAnimTextAlb"));
   EXPECT_FALSE(g.busy());
+}
+
+// Leaving the screen between the press and the drawing drops the save: no
+// picture of the next screen goes anywhere.
+TEST_F(Gallery, LeavingTheScreenBeforeTheDrawingDropsTheSave) {
+  auto& g = start("AND");
+  for (auto button : {saveButton_, wallButton_}) {
+    click(button);
+    EXPECT_TRUE(g.busy());
+    screen_->removeChild(button.get());  // the menu button was pressed
+    ticks(6);
+    EXPECT_FALSE(g.busy());
+    EXPECT_FALSE(g.loadingMc()->parent());
+  }
+  EXPECT_EQ(album_->picturesAdded(), 0);
+  EXPECT_TRUE(wallpaper_->calls().empty());
+  EXPECT_TRUE(logged("the save is dropped"));
 }
 
 // Each wallpaper request writes bg1.png anew; no older picture stays.

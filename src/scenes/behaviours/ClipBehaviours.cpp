@@ -36,6 +36,7 @@ constexpr Builtin kBuiltins[] = {
     {"under", 2, -1},          {"sound", 1, 1},       {"placeText", 3, 3, 2},  {"arm", 0, 0},
     {"noChildPresses", 0, 1},  {"hover", 1, 1},       {"setX", 2, 2, 1},       {"setY", 2, 2, 1},
     {"stopChannel", 1, 1},     {"holdPicker", 0, 0},  {"addConfigBtn", 0, 0},  {"replayOnPress", 1, 1},
+    {"noPresses", 0, 0},
 };
 
 const Builtin* findBuiltin(const std::string& name) {
@@ -125,6 +126,9 @@ class Run {
     } else if (name == "noChildPresses") {
       auto target = rest.empty() ? clip_.shared_from_this() : std::static_pointer_cast<rt::Object>(child(rest[0]));
       if (auto* c = target ? dynamic_cast<rt::Container*>(target.get()) : nullptr) c->mouseChildren = false;
+    } else if (name == "noPresses") {
+      clip_.mouseEnabled = false;
+      clip_.mouseChildren = false;
     } else if (name == "hover") {
       if (auto c = child(rest[0])) hover(*c);
     } else if (name == "setX" || name == "setY") {
