@@ -31,6 +31,8 @@ PY
 args=(--port 0 --data "$data" --log "$out/stub.jsonl" --faults "$faults")
 [ -f "$dir/$name.promotion.json" ] && args+=(--promotion "$dir/$name.promotion.json")
 : > "$out/stub.jsonl"
+# No line of an earlier run may be read as this stand-in's port.
+rm -f "$out/stub.out" "$out/game.log" "$out/requests.jsonl"
 "$stub" "${args[@]}" > "$out/stub.out" 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true' EXIT
