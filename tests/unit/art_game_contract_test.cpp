@@ -148,7 +148,7 @@ const char* const kStageLayers[] = {"Backdrop", "Flap", "TitleScene", "P1Kitchen
 TEST(ArtGame, EveryDrawingRendersAroundItsOrigin) {
   auto lib = gameArt();
   // Drawn on purpose so faintly that it never catches the pointer.
-  const std::set<std::string> clear = {"CursorHotSpotArt", "FishingClearBoxArt", "FishHitArt", "FishingHookHitArt", "CampClearBoxArt"};
+  const std::set<std::string> clear = {"CursorHotSpotArt", "FishingClearBoxArt", "FishHitArt", "FishingHookHitArt", "CampClearBoxArt", "DropAreaArt"};
   int shapes = 0;
   for (const auto& [name, sym] : lib->symbols) {
     if (sym.kind != art::SymbolKind::Shape) continue;

@@ -128,8 +128,10 @@ void carouselTick() {
   }
 }
 
+// The advance waits 5 s of pause and then a whole step of 5 s more.
 void arrowPressed(int step) {
   S().pause = kPauseSeconds;
+  S().time = 0;
   showGame(step);
 }
 

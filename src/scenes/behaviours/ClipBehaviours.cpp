@@ -6,6 +6,7 @@
 
 #include "runtime/core/Guard.h"
 #include "runtime/core/Log.h"
+#include "runtime/display/ChildPath.h"
 #include "runtime/display/Event.h"
 #include "runtime/display/EventDispatcher.h"
 #include "runtime/display/Stage.h"
@@ -35,6 +36,7 @@ constexpr Builtin kBuiltins[] = {
     {"under", 2, -1},          {"sound", 1, 1},       {"placeText", 3, 3, 2},  {"arm", 0, 0},
     {"noChildPresses", 0, 1},  {"hover", 1, 1},       {"setX", 2, 2, 1},       {"setY", 2, 2, 1},
     {"stopChannel", 1, 1},     {"holdPicker", 0, 0},  {"addConfigBtn", 0, 0},  {"replayOnPress", 1, 1},
+    {"noPresses", 0, 0},
 };
 
 const Builtin* findBuiltin(const std::string& name) {
@@ -52,22 +54,6 @@ rt::DisplayObject* findRoot(rt::DisplayObject& from) {
   rt::DisplayObject* top = &from;
   while (top->parent() && !dynamic_cast<rt::Stage*>(top->parent())) top = top->parent();
   return top;
-}
-
-rt::DisplayObjectPtr findChild(rt::DisplayObject& from, const std::string& path) {
-  rt::DisplayObjectPtr at;
-  rt::DisplayObject* cur = &from;
-  size_t start = 0;
-  while (cur) {
-    const size_t dot = path.find('.', start);
-    auto* c = cur->asContainer();
-    if (!c) return nullptr;
-    at = c->getChildByName(path.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
-    if (!at || dot == std::string::npos) return at;
-    cur = at.get();
-    start = dot + 1;
-  }
-  return nullptr;
 }
 
 bool toNumber(const std::string& s, double& out) {
@@ -140,6 +126,9 @@ class Run {
     } else if (name == "noChildPresses") {
       auto target = rest.empty() ? clip_.shared_from_this() : std::static_pointer_cast<rt::Object>(child(rest[0]));
       if (auto* c = target ? dynamic_cast<rt::Container*>(target.get()) : nullptr) c->mouseChildren = false;
+    } else if (name == "noPresses") {
+      clip_.mouseEnabled = false;
+      clip_.mouseChildren = false;
     } else if (name == "hover") {
       if (auto c = child(rest[0])) hover(*c);
     } else if (name == "setX" || name == "setY") {
@@ -249,7 +238,7 @@ class Run {
   }
 
   rt::DisplayObjectPtr child(const std::string& path) {
-    auto c = findChild(clip_, path);
+    auto c = rt::childAt(clip_, path);
     if (!c) fault("no child " + path);
     return c;
   }

@@ -24,6 +24,8 @@
 //   placeText FIELD KEY LINES  locTx with that many lines, remembered, "caseUp"
 //   arm                        the clip itself armed, as `button` for a child
 //   noChildPresses [CHILD]     presses land on the clip (or child) as a whole
+//   noPresses                  the clip takes no presses: they go to what is
+//                              under it (hint arrows over a hotspot)
 //   hover CHILD                the root's hover feedback on the child's roll-over
 //   setX CHILD X / setY CHILD Y  places a child
 //   stopChannel FIELD          stops one of the root's effect channels

@@ -87,6 +87,10 @@ void Page4Scene::reset() {
   SceneMechanics::arm(m.find(BUTTON).get());
   if (auto t = std::dynamic_pointer_cast<rt::TextField>(m.find(PANEL_TEXT))) t->setText("0");
   stretchLine();
+  // No campfire burns by the lake: a crackle left on by a menu exit from
+  // the campfire stops, and switching the effects back on brings none.
+  m.stopChannel("campsoundChannel");
+  host().shared().fireNum = 0;
 }
 
 // ---- the opening
@@ -173,6 +177,13 @@ void Page4Scene::clickFun() {
   if (auto tap = m.find(TAP_AREA)) tap->mouseEnabled = true;
   if (auto b = m.find(BUTTON)) b->mouseEnabled = false;
   val = false;
+  dimHint(true);
+}
+
+void Page4Scene::dimHint(bool dim) {
+  // While the fish is taken to the bucket the hand on the line button fades
+  // back, so that the arrow is the one thing to follow.
+  if (auto h = mechanics().find(HINT)) rt::Tweener::instance().to(h, 300, {.alpha = dim ? 0.25 : 1.0}, rt::Ease::QuintOut);
 }
 
 // ---- presses, releases and moves
@@ -225,6 +236,7 @@ void Page4Scene::upFun2(rt::MouseEvent&) {
                 if (auto bucket = mm.clip("bgT.bucketMc")) bucket->nextFrame();
                 if (auto b = mm.find(BUTTON)) b->mouseEnabled = true;
                 val = false;
+                dimHint(false);
                 CountGFun();
               },
           .snapBackOnMiss = false});

@@ -49,6 +49,7 @@ class Page4Scene : public Scene {
   void revive(int number);
   bool anyFishSwims() const;
   void stretchLine();
+  void dimHint(bool dim);
   std::shared_ptr<rt::MovieClip> hook() const;
   std::shared_ptr<rt::MovieClip> fish(int number) const;
 

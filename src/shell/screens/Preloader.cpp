@@ -24,6 +24,7 @@
 #include "shell/leave/LeaveUi.h"
 #include "shell/screens/Screens.h"
 #include "shell/sound/SoundControl.h"
+#include "ads/ParentsGate.h"
 #include "extensions/promotion/PromotionPlugin.h"
 #include "runtime/platform/OpenUrl.h"
 
@@ -40,8 +41,9 @@ void connectPromotion() {
     if (!BootUp::exists() || !BootUp::instance().isIBA()) return std::nullopt;
     return BootUp::instance().advertiserId();
   };
-  // A store page is a way out of the game: a grown-up answers first.
-  host.openUrl = [](const std::string& url) { return ParentsGate::openUrl(url); };
+  // The grown-up's task stands before every store page.
+  host.parentsGate = [](std::function<void()> passed) { ParentsGate::ask(std::move(passed)); };
+  host.openUrl = [](const std::string& url) { return rt::platform::openUrl(url); };
   host.plugin = extensions().get<rt::ext::PromotionPlugin>(rt::ext::PromotionPlugin::kName);
   PromVista::setHost(std::move(host));
   LeaveUi::promotionStrip() = [](LeaveUi& ui, const PromotionStripLayout& s) {
