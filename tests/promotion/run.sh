@@ -50,8 +50,10 @@ fi
 export OVRILLA_PUBLISHER_BASE="http://127.0.0.1:$port"
 export OVRILLA_PROMVISTA_BASE="http://127.0.0.1:$port/"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy OVRILLA_TASK_SEED=7
+# A line "# game options: ..." in the script adds options to the game's command line.
+read -r -a options <<< "$(sed -n 's/^# game options://p' "$script" | head -1)"
 "$game" --headless --script "$script" --screenshots "$out/shots" --data-dir "$out/data" \
-  --request-log "$out/requests.jsonl" --log "$out/game.log"
+  --request-log "$out/requests.jsonl" --log "$out/game.log" "${options[@]}"
 if [ -f "$dir/$name.stub-expect" ]; then
   python3 "$dir/check_requests.py" "$dir/$name.stub-expect" "$out/stub.jsonl"
 fi

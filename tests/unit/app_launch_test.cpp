@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <stdlib.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -63,8 +64,10 @@ TEST(Launch, ExitCodesAndMessages) {
 // the game runs on.
 TEST(Launch, FrameLogHasALinePerFrame) {
   const std::string dir = std::string(OVRILLA_TEST_DATA) + "/broken-art/";
-  const std::string path = (std::filesystem::temp_directory_path() / "ovrilla-frame-log-test.tsv").string();
-  const std::string folder = std::filesystem::temp_directory_path().string();
+  // A folder of this run's own: other builds run the same test alongside.
+  std::string folder = (std::filesystem::temp_directory_path() / "ovrilla-frame-log-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const std::string path = folder + "/frames.tsv";
   auto run = [&](const std::string& logPath, std::vector<std::string>& lines) {
     int sink = rt::addLogSink([&](std::string_view l) { lines.emplace_back(l); });
     std::vector<std::string> argv = {"ovrilla", "--headless", "--art", dir + "good.sym", "--root", "Root",
@@ -106,6 +109,7 @@ TEST(Launch, FrameLogHasALinePerFrame) {
   bool logged = false;
   for (auto& l : complaints) logged = logged || l.find("cannot write the frame log") != std::string::npos;
   EXPECT_TRUE(logged);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

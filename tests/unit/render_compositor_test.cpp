@@ -6,6 +6,8 @@
 #include <iterator>
 #include <vector>
 
+#include <stdlib.h>
+
 #include "runtime/codec/Picture.h"
 #include "runtime/display/Bitmap.h"
 #include "runtime/core/Log.h"
@@ -177,9 +179,9 @@ TEST(Compositor, StoppedTurningLooksLikeAFreshDraw) {
 // and leaves nothing behind.
 TEST(Compositor, PngWritesReadBackTheSamePixels) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / "ovrilla-png-write-test";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  std::string folder = (fs::temp_directory_path() / "ovrilla-png-write-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);  // this run's own: other builds test alongside
+  const fs::path dir = folder;
   Image opaque(37, 5);
   Image translucent(6, 9);
   for (size_t i = 0; i < opaque.pixels.size(); ++i) opaque.pixels[i] = 0xff000000u | uint32_t(i * 2654435761u >> 8);

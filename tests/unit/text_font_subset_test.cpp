@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <stdlib.h>
 #include <string>
 #include <vector>
 
@@ -61,9 +62,10 @@ TEST(TextFonts, CutCjkFacesDrawEveryShippedTextAsTheWholeOnes) {
   if (!fs::exists(collections / "NotoSansCJK-Regular.ttc") || !fs::exists(built / "NotoSansCJKSC-Regular.otf"))
     GTEST_SKIP() << "needs the whole CJK collections and a build with cut faces";
   // The same faces, with the whole collections in place of the cut ones.
-  const fs::path whole = fs::temp_directory_path() / "ovrilla-whole-cjk-fonts";
-  fs::remove_all(whole);
-  fs::create_directories(whole);
+  // A folder of this run's own: other builds may run the same test now.
+  std::string folder = (fs::temp_directory_path() / "ovrilla-whole-cjk-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const fs::path whole = folder;
   for (const auto& e : fs::directory_iterator(built)) {
     const std::string name = e.path().filename().string();
     if (name.find("CJK") == std::string::npos && e.path().extension() != ".conf")

@@ -46,18 +46,6 @@ void goToFrame(rt::MovieClip& clip, const rt::Value& v, bool play) {
 
 }  // namespace
 
-std::vector<std::string> splitPath(const std::string& path) {
-  std::vector<std::string> out;
-  size_t pos = 0;
-  while (true) {
-    size_t dot = path.find('.', pos);
-    out.push_back(path.substr(pos, dot == std::string::npos ? std::string::npos : dot - pos));
-    if (dot == std::string::npos) break;
-    pos = dot + 1;
-  }
-  return out;
-}
-
 rt::Value readPath(rt::Object& start, const std::vector<std::string>& names) {
   rt::Object* cur = &start;
   std::shared_ptr<rt::Object> hold;

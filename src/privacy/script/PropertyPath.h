@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/NamePath.h"
 #include "runtime/core/Value.h"
 
 namespace ovrilla {
 
-std::vector<std::string> splitPath(const std::string& path);
+using rt::splitPath;
 
 rt::Value readPath(rt::Object& start, const std::vector<std::string>& names);
 

@@ -4,22 +4,12 @@
 
 #include "runtime/app/NativeApp.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/NamePath.h"
 #include "runtime/device/DeviceInfo.h"
 #include "runtime/display/MovieClip.h"
 
 namespace rt {
 namespace {
-std::vector<std::string> split(const std::string& path) {
-  std::vector<std::string> out;
-  size_t from = 0;
-  while (from <= path.size()) {
-    size_t dot = path.find('.', from);
-    if (dot == std::string::npos) dot = path.size();
-    out.push_back(path.substr(from, dot - from));
-    from = dot + 1;
-  }
-  return out;
-}
 // The device facts as a script sees them; a change replaces them for
 // whoever asks next.
 class DeviceFacts : public Object {
@@ -69,7 +59,7 @@ std::shared_ptr<Object> AutopilotHost::start(const std::string& first, bool& con
 }
 
 std::shared_ptr<Object> AutopilotHost::resolve(const std::string& path) {
-  auto parts = split(path);
+  auto parts = splitPath(path);
   bool consumed = false;
   std::shared_ptr<Object> o = start(parts.front(), consumed);
   for (size_t i = consumed ? 1 : 0; i < parts.size() && o; ++i) {

@@ -9,7 +9,7 @@ const char* launchUsage() {
   return "usage: ovrilla [--headless] [--script FILE] [--screenshots DIR] [--data-dir DIR]\n"
          "               [--log FILE] [--sound-log FILE] [--request-log FILE]\n"
          "               [--frame-log FILE] [--art FILE] [--root SYMBOL] [--frames N]\n"
-         "               [--window WxH] [--seed N]\n";
+         "               [--window WxH] [--seed N] [--draw-every-frame]\n";
 }
 
 namespace {
@@ -33,6 +33,10 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
     const std::string& a = args[i];
     if (a == "--headless") {
       o.headless = true;
+      continue;
+    }
+    if (a == "--draw-every-frame") {
+      o.drawEveryFrame = true;
       continue;
     }
     if (a == "--help" || a == "-h") {

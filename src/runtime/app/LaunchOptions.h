@@ -21,6 +21,9 @@ namespace rt {
 
 struct LaunchOptions {
   bool headless = false;
+  // Headless, draws every frame as a window would, not only for screenshots
+  // (for timing the frames with --frame-log).
+  bool drawEveryFrame = false;
   std::string script;
   std::string screenshots;
   std::string dataDir;

@@ -91,6 +91,7 @@ int launch(int argc, char** argv, const GameSetup& game) {
   appOptions.windowWidth = opts->windowWidth;
   appOptions.windowHeight = opts->windowHeight;
   appOptions.frameLog = opts->frameLog;
+  appOptions.renderEveryFrame = opts->drawEveryFrame;
   Application app(appOptions);
   if (!app.init()) return kExitNoScreen;
   startServices(*opts);

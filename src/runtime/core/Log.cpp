@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <map>
+#include <mutex>
 
 namespace rt {
 namespace {
@@ -10,6 +11,9 @@ struct LogState {
   int nextId = 1;
   FILE* file = nullptr;
   bool toStderr = true;
+  // Sounds are decoded and shapes rasterised on threads of their own, which
+  // may log; a sink may log again.
+  std::recursive_mutex lock;
 };
 LogState& state() {
   static LogState s;
@@ -19,6 +23,7 @@ LogState& state() {
 
 void log(std::string_view line) {
   auto& s = state();
+  std::lock_guard<std::recursive_mutex> hold(s.lock);
   if (s.toStderr) {
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fputc('\n', stderr);
@@ -35,15 +40,20 @@ void log(std::string_view line) {
 
 int addLogSink(LogSink sink) {
   auto& s = state();
+  std::lock_guard<std::recursive_mutex> hold(s.lock);
   int id = s.nextId++;
   s.sinks[id] = std::move(sink);
   return id;
 }
 
-void removeLogSink(int id) { state().sinks.erase(id); }
+void removeLogSink(int id) {
+  std::lock_guard<std::recursive_mutex> hold(state().lock);
+  state().sinks.erase(id);
+}
 
 void setLogFile(const std::string& path) {
   auto& s = state();
+  std::lock_guard<std::recursive_mutex> hold(s.lock);
   if (s.file) std::fclose(s.file);
   s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
 }

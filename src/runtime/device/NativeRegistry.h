@@ -6,10 +6,10 @@
 //
 //   NativeRegistry::instance().add("com.promvista.Plugin", plugin);
 //   if (auto p = NativeRegistry::instance().get<PromvistaPlugin>("com.promvista.Plugin")) ...
-#include <map>
 #include <memory>
 #include <string>
-#include <vector>
+
+#include "runtime/core/NamedRegistry.h"
 
 namespace rt::device {
 
@@ -30,26 +30,12 @@ class NativeApplication : public NativeFacility {
   std::string id_;
 };
 
-class NativeRegistry {
+class NativeRegistry : public NamedRegistry<NativeFacility> {
  public:
   static constexpr const char* kApplication = "NativeApplication";
 
   // The shared registry; it starts with the NativeApplication entry.
   static NativeRegistry& instance();
-
-  // Replaces an earlier entry of the same name; a null object removes it.
-  void add(const std::string& name, std::shared_ptr<NativeFacility> facility);
-  void remove(const std::string& name);
-  std::shared_ptr<NativeFacility> find(const std::string& name) const;
-  template <class T>
-  std::shared_ptr<T> get(const std::string& name) const {
-    return std::dynamic_pointer_cast<T>(find(name));
-  }
-  bool has(const std::string& name) const { return find(name) != nullptr; }
-  std::vector<std::string> names() const;
-
- private:
-  std::map<std::string, std::shared_ptr<NativeFacility>> facilities_;
 };
 
 }  // namespace rt::device

@@ -9,12 +9,16 @@ double Graphic::scaleStep(double scale) {
   return std::pow(2.0, std::ceil(std::log2(scale) * 4 - 1e-9) / 4);
 }
 
-const Raster& Graphic::raster(double scale) const {
+bool Graphic::rasterFresh(double scale) const {
   double s = scaleStep(scale);
   // Keep a raster that is somewhat sharper than needed: a clip pulsing around
   // a step boundary would otherwise be rasterised again every few frames.
-  if (cache_.image && cache_.version == contentVersion() && cache_.scale >= s && cache_.scale <= s * 1.7)
-    return cache_;
+  return cache_.image && cache_.version == contentVersion() && cache_.scale >= s && cache_.scale <= s * 1.7;
+}
+
+const Raster& Graphic::raster(double scale) const {
+  if (rasterFresh(scale)) return cache_;
+  double s = scaleStep(scale);
   Rect b = localBounds();
   cache_ = Raster{};
   cache_.version = contentVersion();

@@ -25,6 +25,9 @@ class Graphic : public DisplayObject {
   // rounded up to steps of a quarter octave so small changes reuse it, and a
   // raster up to about 1.7 times sharper than needed is kept.
   const Raster& raster(double scale) const;
+  // Whether raster(scale) has its raster already (no drawing to do). Two
+  // different objects may make their rasters on two threads at once.
+  bool rasterFresh(double scale) const;
   bool hitLocal(Point local) const override;
   static double scaleStep(double scale);
 

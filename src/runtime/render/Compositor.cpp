@@ -19,12 +19,14 @@ namespace rt {
 
 void Compositor::drawFrame(DisplayObject& root, const Matrix& view, uint32_t bg) {
   drawCalls_ = 0;
+  ahead_.prepare(root, view * root.transform());
   painter_->clear(bg);
   drawNode(root, view * root.transform(), 1.0, nullptr);
   painter_->endFrame();
 }
 
 void Compositor::drawObject(DisplayObject& obj, const Matrix& m) {
+  ahead_.prepare(obj, m);
   drawNode(obj, m, 1.0, nullptr);
   painter_->endFrame();
 }

@@ -16,6 +16,7 @@
 #include "runtime/display/ColorMatrix.h"
 #include "runtime/display/DisplayObject.h"
 #include "runtime/render/Painter.h"
+#include "runtime/render/RasterAhead.h"
 
 namespace rt {
 
@@ -40,6 +41,7 @@ class Compositor {
                   const ColorMatrix* filter, bool smooth);
 
   Painter* painter_;
+  RasterAhead ahead_;
   int drawCalls_ = 0;
 };
 

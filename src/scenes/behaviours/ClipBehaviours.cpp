@@ -6,6 +6,7 @@
 
 #include "runtime/core/Guard.h"
 #include "runtime/core/Log.h"
+#include "runtime/display/ChildPath.h"
 #include "runtime/display/Event.h"
 #include "runtime/display/EventDispatcher.h"
 #include "runtime/display/Stage.h"
@@ -53,22 +54,6 @@ rt::DisplayObject* findRoot(rt::DisplayObject& from) {
   rt::DisplayObject* top = &from;
   while (top->parent() && !dynamic_cast<rt::Stage*>(top->parent())) top = top->parent();
   return top;
-}
-
-rt::DisplayObjectPtr findChild(rt::DisplayObject& from, const std::string& path) {
-  rt::DisplayObjectPtr at;
-  rt::DisplayObject* cur = &from;
-  size_t start = 0;
-  while (cur) {
-    const size_t dot = path.find('.', start);
-    auto* c = cur->asContainer();
-    if (!c) return nullptr;
-    at = c->getChildByName(path.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
-    if (!at || dot == std::string::npos) return at;
-    cur = at.get();
-    start = dot + 1;
-  }
-  return nullptr;
 }
 
 bool toNumber(const std::string& s, double& out) {
@@ -253,7 +238,7 @@ class Run {
   }
 
   rt::DisplayObjectPtr child(const std::string& path) {
-    auto c = findChild(clip_, path);
+    auto c = rt::childAt(clip_, path);
     if (!c) fault("no child " + path);
     return c;
   }

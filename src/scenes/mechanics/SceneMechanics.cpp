@@ -1,6 +1,7 @@
 #include "scenes/mechanics/SceneMechanics.h"
 
 #include "runtime/core/Guard.h"
+#include "runtime/display/ChildPath.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Loop.h"
 #include "runtime/display/Mouse.h"
@@ -190,17 +191,7 @@ void SceneMechanics::leaveTo(const std::string& label, unsigned listeners) {
 // ---- finding things
 
 std::shared_ptr<rt::DisplayObject> SceneMechanics::find(const std::string& path) const {
-  if (path.empty()) return nullptr;
-  std::shared_ptr<rt::DisplayObject> at = root_->self();
-  size_t from = 0;
-  while (at && from <= path.size()) {
-    size_t dot = path.find('.', from);
-    if (dot == std::string::npos) dot = path.size();
-    auto* c = at->asContainer();
-    at = c ? c->getChildByName(path.substr(from, dot - from)) : nullptr;
-    from = dot + 1;
-  }
-  return at;
+  return rt::childAt(*root_, path);
 }
 
 std::shared_ptr<rt::MovieClip> SceneMechanics::clip(const std::string& path) const {

@@ -87,6 +87,10 @@ void Page4Scene::reset() {
   SceneMechanics::arm(m.find(BUTTON).get());
   if (auto t = std::dynamic_pointer_cast<rt::TextField>(m.find(PANEL_TEXT))) t->setText("0");
   stretchLine();
+  // No campfire burns by the lake: a crackle left on by a menu exit from
+  // the campfire stops, and switching the effects back on brings none.
+  m.stopChannel("campsoundChannel");
+  host().shared().fireNum = 0;
 }
 
 // ---- the opening
