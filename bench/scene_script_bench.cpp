@@ -5,7 +5,9 @@
 // boot before it) and how much the peak memory grows when the scene is
 // played once more in the same run (0 when nothing piles up from frame to
 // frame): the peak memory of three plays against two, so that what the
-// first play fills once (rasters, sounds) does not count.
+// first play fills once (rasters, sounds) does not count. inside_ms is the
+// worst frame without the scene's first two (its pictures drawn for the
+// first time) and its last (the next screen's).
 //
 //   taskset -c 0 ./build/bench/scene_script_bench            # every scene
 //   taskset -c 0 ./build/bench/scene_script_bench page3      # some of them
@@ -43,6 +45,7 @@ const SceneScript kScenes[] = {
 
 constexpr const char* kPlayMark = "# ---- play ----";
 constexpr double kMedianAimMs = 4, kWorstAimMs = 8;
+constexpr size_t kEntryFrames = 2;
 
 namespace fs = std::filesystem;
 
@@ -114,10 +117,15 @@ bool benchScene(const fs::path& game, const SceneScript& s, const fs::path& tmp)
   }
   std::vector<double> ms(once.frameMs.begin() + long(before.frameMs.size()), once.frameMs.end());
   const size_t frames = ms.size();
+  // The first frames of a screen draw all its pictures for the first time,
+  // and the last one draws the next screen's: the worst frame in between is
+  // shown apart.
+  double inside = 0;
+  for (size_t i = kEntryFrames; i + 1 < frames; ++i) inside = std::max(inside, ms[i]);
   std::sort(ms.begin(), ms.end());
   const double median = ms[frames / 2], worst = ms.back();
   const long growthKb = thrice.maxRssKb - twice.maxRssKb;
-  std::printf("%-14s %7zu %10.2f %10.2f %12ld %14.2f %s\n", s.name, frames, median, worst, growthKb,
+  std::printf("%-14s %7zu %10.2f %10.2f %11.2f %14ld %15.2f %s\n", s.name, frames, median, worst, inside, growthKb,
               double(growthKb) * 1024 / double(thrice.frameMs.size() - twice.frameMs.size()),
               median <= kMedianAimMs && worst <= kWorstAimMs ? "" : "  (over the aim)");
   return true;
@@ -130,8 +138,8 @@ int main(int argc, char** argv) {
   const fs::path tmp = fs::temp_directory_path() / ("ovrilla-scene-bench-" + std::to_string(getpid()));
   std::vector<std::string> wanted(argv + 1, argv + argc);
   std::printf("tick plus draw per frame, ms; aim: median %.0f, worst %.0f\n", kMedianAimMs, kWorstAimMs);
-  std::printf("%-14s %7s %10s %10s %12s %14s\n", "scene", "frames", "median_ms", "worst_ms", "rss_growth_kb",
-              "bytes_per_frame");
+  std::printf("%-14s %7s %10s %10s %11s %14s %15s\n", "scene", "frames", "median_ms", "worst_ms", "inside_ms",
+              "rss_growth_kb", "bytes_per_frame");
   bool ok = true;
   for (const auto& s : kScenes) {
     if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), s.name) == wanted.end()) continue;

@@ -358,6 +358,8 @@ void Page2Scene::funC24() {
   host().effect("dreeupsound");
   slide(m.find("bagMc"), Axis::X, 1500, 700);
   m.ask(kBubble, "9");
+  // All packed: the girl hops for joy.
+  if (auto girl = m.clip("ModelMc1.girl")) girl->gotoAndPlay("hop");
   host().after(3000, [this] { funC25(); });
 }
 

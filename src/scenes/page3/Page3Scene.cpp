@@ -396,6 +396,8 @@ void Page3Scene::funS14() {
   }
   host().effect("dreeupsound");
   slide(m.find(kProgress), Axis::Y, kProgressWaitY, 1200, 200);
+  // The ground is ready: the child cheers and runs off.
+  if (auto kid = m.clip("modelR.kid")) kid->gotoAndPlay("hop");
   slide(m.find("modelR"), Axis::X, -1000, 1500, 500);
   host().after(800, [this] { funS15(); });
 }
@@ -506,8 +508,11 @@ void Page3Scene::funS21() {
 }
 
 void Page3Scene::funS23() {
-  mechanics().celebrate();
-  mechanics().ask(kGirlBubble, "11");
+  auto& m = mechanics();
+  m.celebrate();
+  m.ask(kGirlBubble, "11");
+  if (auto girl = m.clip("ModelMc2.girl")) girl->gotoAndPlay("hop");
+  if (auto dad = m.clip("dadModel.dad")) dad->gotoAndPlay("wave");
 }
 
 // ---- second half: dressing for fishing
@@ -618,6 +623,9 @@ void Page3Scene::funS34() {
   host().effect("dreeupsound");
   slide(m.find("dadModel"), Axis::X, 1600, 600, 200);
   slide(m.find("ModelMc2"), Axis::X, 1600, 1200, 200);
+  // Off to the lake; the dad walks (the girl keeps still, or what she wears
+  // would leave her hands).
+  if (auto dad = m.clip("dadModel.dad")) dad->gotoAndPlay("walk");
   m.removeListeners();
   host().after(700, [this] { funS35(); });
 }
