@@ -112,6 +112,11 @@ TEST(MoreGamesStamps, ComparedDigitByDigit) {
 
 struct Scrolling : PromotionRun {
   std::unique_ptr<View> view;
+  // The view lets go of the stage's listeners, so it goes before the stage.
+  void TearDown() override {
+    view.reset();
+    PromotionRun::TearDown();
+  }
   void withGames(int n) {
     view = std::make_unique<View>(nullptr, nullptr);
     std::vector<std::string> list;
