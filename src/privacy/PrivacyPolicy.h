@@ -15,11 +15,14 @@
 // fallback closes the forms at once and, as int_agree stays none, the forms
 // are due again next start.
 //
-// It is the consent host of the popup controller: the global values and the
-// local storage record "pubEU" (keys "level" and "defaultSettingsData") live
-// here. It also owns the privacy panel, whose text is fetched from the
-// publisher, cached in "privacypolicy.ptx" and retried while missing, and the
-// EU cookie bar that EUzone shows. Its ticks (the definitions wait, the
+// It is a thin front over the parts in policy/, keeping the names the
+// consent scripts, documents and the boot gate use: the consent store (the
+// global values and the local storage record "pubEU", keys "level" and
+// "defaultSettingsData"), the definitions fetch with its wait and fallback,
+// the privacy-text fetch and cache ("privacypolicy.ptx", retried while
+// missing) for the privacy panel, the EU cookie bar that EUzone shows, and
+// the report to the consent endpoint. As the popup controller's consent host
+// it hands them the controller's calls. Its ticks (the definitions wait, the
 // privacy-text retries) come from the popup controller's enter-frame, so
 // they count from init on, once the controller sits on the stage.
 #include <functional>
@@ -31,6 +34,11 @@
 #include "privacy/PlatformPrivacy.h"
 #include "privacy/PrivacyBottomBar.h"
 #include "privacy/PrivacyPanel.h"
+#include "privacy/policy/ConsentReport.h"
+#include "privacy/policy/ConsentStore.h"
+#include "privacy/policy/CookieBar.h"
+#include "privacy/policy/DefinitionsFetch.h"
+#include "privacy/policy/PrivacyTextFetch.h"
 #include "privacy/script/ConsentHost.h"
 #include "privacy/script/CtrlEU.h"
 #include "runtime/core/Value.h"
@@ -42,33 +50,31 @@ namespace ovrilla {
 
 class PrivacyPolicy : public ConsentHost {
  public:
-  static constexpr const char* RECORD = "pubEU";
-  static constexpr const char* KEY_LEVEL = "level";
-  static constexpr const char* KEY_DEFAULT_SETTINGS = "defaultSettingsData";
-  static constexpr const char* REPORT_PATH = "/consent.php?";
-  static constexpr const char* PRIVACY_PATH = "/privacy.mobile.html";
-  static constexpr const char* COOKIE_PATH = "/cookie.privacy.php";
+  static constexpr const char* RECORD = ConsentStore::RECORD;
+  static constexpr const char* KEY_LEVEL = ConsentStore::KEY_LEVEL;
+  static constexpr const char* KEY_DEFAULT_SETTINGS = ConsentStore::KEY_DEFAULT_SETTINGS;
+  static constexpr const char* REPORT_PATH = ConsentReport::REPORT_PATH;
+  static constexpr const char* PRIVACY_PATH = PrivacyTextFetch::PRIVACY_PATH;
+  static constexpr const char* COOKIE_PATH = CookieBar::COOKIE_PATH;
   static constexpr const char* DIRECTORY = "privacyPolicyVarnobe";
   static constexpr const char* POLICY_FILE = "privacypolicy.ptx";
   static constexpr const char* AGREE_FILE = "agree.ptx";
   // Larger answers are refused (logged; the cached text or the built-in
   // document stays): laying out and running them would hold the game.
-  static constexpr size_t MAX_PRIVACY_BYTES = size_t(128) << 10;
-  static constexpr size_t MAX_DOCUMENT_BYTES = size_t(256) << 10;
-  static constexpr int POPUP_REQUST_DELAY = 150;  // ticks
-  static constexpr int CALL_TRY_EVERY_SEC = 240;  // ticks
-  static constexpr int CALL_TRY_MAX = 5;
+  static constexpr size_t MAX_PRIVACY_BYTES = PrivacyTextFetch::MAX_PRIVACY_BYTES;
+  static constexpr size_t MAX_DOCUMENT_BYTES = DefinitionsFetch::MAX_DOCUMENT_BYTES;
+  static constexpr int POPUP_REQUST_DELAY = DefinitionsFetch::WAIT_TICKS;  // ticks
+  static constexpr int CALL_TRY_EVERY_SEC = PrivacyTextFetch::RETRY_TICKS;  // ticks
+  static constexpr int CALL_TRY_MAX = PrivacyTextFetch::RETRY_MAX;
   static constexpr int CALL_FPS = 30;
   static constexpr int MIN_TEXT_LEN = PrivacyPanel::MIN_TEXT_LEN;
   static constexpr const char* TXT_PLEASE_CONNECT = PrivacyPanel::TXT_PLEASE_CONNECT;
   static constexpr const char* LINK_COLOR = PrivacyPanel::LINK_COLOR;
-  static constexpr int DEFAULT_BAR_HEIGHT = 150;
+  static constexpr int DEFAULT_BAR_HEIGHT = CookieBar::DEFAULT_BAR_HEIGHT;
 
   // Run when the definitions cannot be had: hides the consent button, sets
   // the defaults and closes the forms at once.
-  static constexpr const char* FALLBACK_DOCUMENT =
-      "btnMainConsent.scaleX:'0', onStart:' int_callback=0; int_iba=1; int_age=null; str_country=null; "
-      "int_agree=null; int_coppa=0; int_coppa_eu=0; int_parental_check=0; goto=game;'";
+  static constexpr const char* FALLBACK_DOCUMENT = DefinitionsFetch::FALLBACK_DOCUMENT;
   // The document of a stored-consent start until one has been stored.
   static constexpr const char* INITIAL_DEFAULT_SETTINGS = INITIAL_SETTINGS_DATA;
 
@@ -137,11 +143,11 @@ class PrivacyPolicy : public ConsentHost {
   // The EU-zone check; the cookie bar shows on root's stage when the
   // publisher says the user is in the zone and Okay was never pressed.
   void EUzone(std::shared_ptr<rt::DisplayObject> root, int barHeight = 0);
-  void hideBar();
-  void saveAgree();
+  void hideBar() { cookies_.hide(); }
+  void saveAgree() { cookies_.saveAgree(); }
   void disposeScrolling() { panel_.disposeScrolling(); }
   // Stops the privacy-text retries for good.
-  void disposeLoading() { retriesStopped_ = true; }
+  void disposeLoading() { privacyText_.stop(); }
 
   // The document a stored-consent start runs.
   std::string defaultSettingsData() const;
@@ -149,11 +155,11 @@ class PrivacyPolicy : public ConsentHost {
   std::shared_ptr<rt::Container> parent() const { return parent_.lock(); }
   CtrlEU* controller() const { return ctrl_.get(); }
   PrivacyPanel& panel() { return panel_; }
-  PrivacyBottomBar& bar() { return bar_; }
+  PrivacyBottomBar& bar() { return cookies_.bar(); }
   const PlatformPrivacy& platform() const { return platform_; }
-  bool definitionsPresent() const { return definitionsPresent_; }
-  bool waiting() const { return static_cast<bool>(waitListener_); }
-  int privacyRetries() const { return retries_; }
+  bool definitionsPresent() const { return definitions_ && definitions_->present(); }
+  bool waiting() const { return definitions_ && definitions_->waiting(); }
+  int privacyRetries() const { return privacyText_.retries(); }
   // Files of the privacy library in the private folder.
   static std::string policyFile();
   static std::string agreeFile();
@@ -178,46 +184,20 @@ class PrivacyPolicy : public ConsentHost {
 
  private:
   rt::LocalStore& localStore() const;
-  bool writeValues();
   void startWithStoredConsent();
-  void fetchDefinitions();
-  void definitionsArrived(const std::string& body);
-  void definitionsFailed(const std::string& reason);
-  void waitTick();
-  void endWait();
-  void applyFallback();
-  void fetchPrivacyText();
-  void retryTick();
-  void cookieAnswer(const std::string& body);
 
-  GlobalValues values_;
+  ConsentStore store_{[this]() -> rt::LocalStore& { return localStore(); }};
+  ConsentReport report_{store_};
   std::shared_ptr<ElementFactory> factory_;
   std::shared_ptr<CtrlEU> ctrl_;
+  std::unique_ptr<DefinitionsFetch> definitions_;  // made with the controller, gone before it
   std::weak_ptr<rt::Container> parent_;
   PlatformPrivacy platform_;
   PrivacyPanel panel_;
-  PrivacyBottomBar bar_;
-
-  rt::net::RequestId definitionsRequest_ = 0;
-  bool definitionsPresent_ = false;
-  bool fallbackApplied_ = false;
-  int waitCount_ = 0;
-  rt::Listener waitListener_;
-  bool closedDuringParse_ = false;
-
+  PrivacyTextFetch privacyText_{panel_, [] { return policyFile(); }};
+  CookieBar cookies_{{&show_EUbar, &DEBUG, [] { return agreeFile(); },
+                      [this](rt::DisplayObject& over) { show(over); }}};
   rt::Listener retryListener_;
-  int retryDelay_ = CALL_TRY_EVERY_SEC;
-  int retries_ = 0;
-  bool retriesStopped_ = false;
-  rt::net::RequestId privacyRequest_ = 0;
-  std::weak_ptr<rt::DisplayObject> holder_;
-  int holderFrame_ = 0;
-  bool holderRecorded_ = false;
-
-  std::weak_ptr<rt::DisplayObject> euRoot_;
-  int barHeight_ = DEFAULT_BAR_HEIGHT;
-
-  std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
 }  // namespace ovrilla

@@ -112,9 +112,8 @@ TEST(MoreGamesStamps, ComparedDigitByDigit) {
 
 struct Scrolling : PromotionRun {
   std::unique_ptr<View> view;
-  // The view lets go of the stage's listeners, so it goes before the stage.
   void TearDown() override {
-    view.reset();
+    view.reset();  // it listens on the stage, which goes with the application
     PromotionRun::TearDown();
   }
   void withGames(int n) {
