@@ -1,14 +1,19 @@
 #include "privacy/PrivacyPanel.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 
 #include "privacy/PrivacyText.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/Loop.h"
 #include "runtime/display/Event.h"
 #include "runtime/display/Shape.h"
 #include "runtime/display/Stage.h"
 #include "runtime/display/SymbolFactory.h"
 #include "runtime/files/Files.h"
+#include "runtime/text/HtmlText.h"
+#include "runtime/text/TextLayout.h"
 
 namespace ovrilla {
 
@@ -17,6 +22,10 @@ namespace {
 constexpr const char* kLog = "[PrivacyPolicy] ";
 constexpr double kFullTextHeight = 15000;
 constexpr double kNoticeHeight = 100;
+// A placed field holds the paragraphs up to the first paragraph end after
+// this many characters; each loop iteration places fields for this long.
+constexpr size_t kFieldChars = 1000;
+constexpr double kPlacingMs = 2;
 
 // The panel from the art library, or one drawn here when the library has no
 // McPolicy (tests, a build without art).
@@ -72,6 +81,22 @@ bool within(const rt::DisplayObject* target, const rt::DisplayObject* ancestor) 
 
 }  // namespace
 
+// A text being placed: its fields are made top to bottom, each cut at the
+// line break that ends a line of text (the empty lines after it open the
+// next field), so that each lays its lines out as the whole text in one
+// field would.
+struct PrivacyPanel::Placing {
+  rt::text::StyledText text;
+  rt::TextFormat base;       // what the text was read on top of
+  rt::TextFormat paragraph;  // alignment and line spacing, from its first character
+  double leading = 0;
+  size_t byte = 0, chr = 0;  // where the next field starts
+  size_t run = 0;            // the run that holds chr
+  double y = 0;              // where the next field goes
+  double end = 0;            // the bottom of the last one
+  std::shared_ptr<rt::Container> fields = std::make_shared<rt::Container>();
+};
+
 size_t utf8Length(const std::string& text) {
   size_t n = 0;
   for (unsigned char c : text)
@@ -97,6 +122,8 @@ PrivacyPanel::PrivacyPanel() : view_(makePanelArt()) {
   btnClose_ = view_->getChildByName("btnClose");
   // The text scrolls no higher than where the art lays the field out.
   upper_ = txt_->y();
+  double sx = std::fabs(txt_->scaleX());
+  boxWidth_ = sx > 0 ? txt_->width() / sx : txt_->width();
 }
 
 PrivacyPanel::~PrivacyPanel() { hide(); }
@@ -104,7 +131,11 @@ PrivacyPanel::~PrivacyPanel() { hide(); }
 bool PrivacyPanel::showsNotice() const { return txt_->text() == TXT_PLEASE_CONNECT; }
 
 bool PrivacyPanel::showText(const std::optional<std::string>& text, bool clean, const std::string& cacheFile) {
+  stopPlacing();
   if (!text || utf8Length(*text) < MIN_TEXT_LEN) {
+    if (placed_) placed_->removeFromParent();
+    placed_.reset();
+    txt_->setVisible(true);
     txt_->setHeight(kNoticeHeight);
     rt::TextFormat f = txt_->defaultTextFormat();
     f.size = NOTICE_SIZE;
@@ -119,17 +150,117 @@ bool PrivacyPanel::showText(const std::optional<std::string>& text, bool clean, 
   txt_->setHeight(kFullTextHeight);
   // A notice shown before leaves its large size behind; the text takes the art's.
   txt_->setDefaultTextFormat(textFormat_);
-  std::string html = clean ? cleanPrivacyText(*text) : *text;
-  txt_->setHtmlText(styleLinks(html, LINK_COLOR));
+  const std::string html = styleLinks(clean ? cleanPrivacyText(*text) : *text, LINK_COLOR);
+  txt_->setHtmlText(html);
   if (!cacheFile.empty() && !rt::files::writeTextRecord(cacheFile, txt_->htmlText()))
     rt::log(std::string(kLog) + "privacy text not cached; it is fetched again next start");
-  double h = txt_->textHeight() + 100;
-  txt_->setHeight(h);
-  lower_ = TEXT_AREA_END - h;
+  // The whole text stays in txt for what asks about it, never laid out in
+  // one piece on screen: the placed fields show it.
+  txt_->setVisible(false);
+  placing_ = std::make_unique<Placing>();
+  Placing& p = *placing_;
+  p.base = rt::TextFormat::defaults();
+  p.base.merge(textFormat_);
+  p.text = rt::text::parseHtml(html, p.base);
+  rt::TextFormat first = p.text.length() ? p.text.formatOf(0, 1) : p.base;
+  p.paragraph.align = first.align;
+  p.paragraph.leading = first.leading;
+  p.leading = first.leading.value_or(0);
+  // With no text shown before, the new one shows as it is placed.
+  if (!placed_) attachPlaced(p.fields);
+  schedulePlacing();
   return true;
 }
 
+void PrivacyPanel::schedulePlacing() {
+  std::weak_ptr<int> alive = life_;
+  rt::Loop::current().post([this, alive] {
+    if (!alive.expired()) placeStep();
+  });
+}
+
+void PrivacyPanel::stopPlacing() { placing_.reset(); }
+
+void PrivacyPanel::finishPlacing() {
+  while (placing_) placeStep();
+}
+
+void PrivacyPanel::placeStep() {
+  if (!placing_) return;
+  Placing& p = *placing_;
+  const std::string& s = p.text.text();
+  const auto& runs = p.text.runs();
+  const auto started = std::chrono::steady_clock::now();
+  auto spentMs = [&] {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  };
+  while (p.byte < s.size()) {
+    const size_t b0 = p.byte, c0 = p.chr;
+    size_t b = b0, c = c0;
+    for (; b < s.size(); ++b) {
+      if (s[b] == '\n' && c - c0 >= kFieldChars && s[b - 1] != '\n' && b + 1 < s.size()) break;
+      if ((static_cast<unsigned char>(s[b]) & 0xC0) != 0x80) ++c;
+    }
+    // Characters [c0, c) in their runs, each with the whole text's
+    // paragraph format, which is read from a field's first character.
+    rt::text::StyledText part;
+    size_t byteAt = b0;
+    for (size_t k = p.run; k < runs.size(); ++k) {
+      size_t from = std::max(k ? runs[k - 1].end : size_t(0), c0), to = std::min(runs[k].end, c);
+      if (from < to) {
+        size_t bytes = rt::text::utf8Offset(std::string_view(s).substr(byteAt), to - from);
+        rt::TextFormat f = runs[k].format;
+        f.merge(p.paragraph);
+        part.append(std::string_view(s).substr(byteAt, bytes), f);
+        byteAt += bytes;
+      }
+      if (runs[k].end >= c) break;
+    }
+    auto field = std::make_shared<rt::TextField>();
+    field->setMultiline(true);
+    field->setWordWrap(true);
+    field->selectable = false;
+    field->setDefaultTextFormat(textFormat_);
+    field->setWidth(boxWidth_);
+    field->setHtmlText(rt::text::toHtml(part, p.base));
+    const double h = field->textHeight();
+    field->setHeight(h + 2 * rt::text::kGutter);
+    field->setY(p.y);
+    p.fields->addChild(field);
+    p.end = p.y + h;
+    p.y = p.end + p.leading;
+    // On past the paragraph end the field stops at.
+    p.byte = b < s.size() ? b + 1 : b;
+    p.chr = b < s.size() ? c + 1 : c;
+    while (p.run < runs.size() && runs[p.run].end <= p.chr) ++p.run;
+    if (spentMs() >= kPlacingMs) break;
+  }
+  const bool more = p.byte < s.size();
+  // Placed: the new fields take the old ones' place. The scroll limits
+  // follow the height of the fields shown.
+  if (placed_ != p.fields && !more) attachPlaced(p.fields);
+  if (placed_ == p.fields) {
+    double h = p.end + 100;
+    txt_->setHeight(h);
+    lower_ = TEXT_AREA_END - h;
+    followThumb();
+  }
+  if (more) schedulePlacing();
+  else placing_.reset();
+}
+
+void PrivacyPanel::attachPlaced(const std::shared_ptr<rt::Container>& fields) {
+  if (placed_) placed_->removeFromParent();
+  placed_ = fields;
+  placed_->name = "txtPlaced";
+  placed_->setScaleX(txt_->scaleX());
+  placed_->setScaleY(txt_->scaleY());
+  view_->addChildAt(placed_, view_->getChildIndex(txt_.get()) + 1);
+  followThumb();
+}
+
 void PrivacyPanel::followThumb() {
+  if (placed_) placed_->setPosition(txt_->x(), txt_->y());
   if (!btnScroll_) return;
   double span = lower_ - upper_;
   double y = span == 0 ? THUMB_TOP : THUMB_TOP + THUMB_TRAVEL * (txt_->y() - upper_) / span;

@@ -5,6 +5,12 @@
 // please-connect notice when there is none), caches every full text it shows
 // and scrolls the text while the pointer drags over it.
 //
+// A full text is placed a few paragraphs at a time, one share each loop
+// iteration, into fields stacked under `txt` (which holds the whole text,
+// unshown, and moves as it scrolls): a long page never holds a frame. The
+// text shown before stays until the new one is placed; with none, the new
+// one shows as it is placed.
+//
 //   PrivacyPanel panel;
 //   panel.showText(page, /*clean=*/true, cacheFile);
 //   panel.show(*someClipOnStage);   // on top of that clip's stage
@@ -39,6 +45,10 @@ class PrivacyPanel {
   // Returns whether a full text is shown.
   bool showText(const std::optional<std::string>& text, bool clean, const std::string& cacheFile = {});
   bool showsNotice() const;
+  // Whether a full text is still being placed, and placing the rest of it
+  // at once (tests).
+  bool placing() const { return placing_ != nullptr; }
+  void finishPlacing();
 
   // On top of the stage that holds over, centred, scaled by stage height / 768.
   void show(rt::DisplayObject& over);
@@ -52,6 +62,8 @@ class PrivacyPanel {
 
   std::shared_ptr<rt::Container> view() const { return view_; }
   std::shared_ptr<rt::TextField> field() const { return txt_; }
+  // The fields that show the placed text, top to bottom (empty for none).
+  std::shared_ptr<rt::Container> placedText() const { return placed_; }
   rt::DisplayObjectPtr thumb() const { return btnScroll_; }
   rt::DisplayObjectPtr closeButton() const { return btnClose_; }
   double upperLimit() const { return upper_; }
@@ -64,12 +76,18 @@ class PrivacyPanel {
   void stopListening();
   void pointerDown(rt::Event& e);
   void tick();
+  struct Placing;
+  void placeStep();
+  void stopPlacing();
+  void schedulePlacing();
+  void attachPlaced(const std::shared_ptr<rt::Container>& fields);
 
   std::shared_ptr<rt::Container> view_;
   std::shared_ptr<rt::TextField> txt_;
   rt::TextFormat textFormat_;  // the text field's format as laid out in the art
   rt::DisplayObjectPtr btnScroll_;
   rt::DisplayObjectPtr btnClose_;
+  double boxWidth_ = 0;  // of txt, unscaled
   double upper_ = TEXT_TOP;
   double lower_ = 0;
   bool dragging_ = false;
@@ -77,6 +95,9 @@ class PrivacyPanel {
   bool listening_ = false;
   rt::Listener onTick_, onDown_, onUp_;
   std::weak_ptr<rt::DisplayObject> upStage_;
+  std::shared_ptr<rt::Container> placed_;  // on the panel above txt, following it
+  std::unique_ptr<Placing> placing_;
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
 // The number of characters (code points) of a UTF-8 text.

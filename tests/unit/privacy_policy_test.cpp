@@ -496,6 +496,9 @@ TEST_F(Consent, PanelShowsOnTheStageScrollsAndCloses) {
   settle();
   auto& panel = pp.panel();
   ASSERT_FALSE(panel.showsNotice());
+  // The text is placed over the next few frames; the panel opens after.
+  for (int i = 0; i < 1000 && panel.placing(); ++i) tick();
+  ASSERT_FALSE(panel.placing());
   pp.controller()->parseCmdList("goto=privacy; ");  // as a popup command asks for it
   ASSERT_TRUE(panel.shown());
   EXPECT_EQ(panel.view()->x(), stage->stageWidth() / 2.0);

@@ -51,15 +51,30 @@ TEST(Page1Movements, AShakeIsARiseAndAFallBetweenSuccessiveReadings) {
   }
 }
 
-TEST(Page1Movements, AShakeStartsOverOnceDetected) {
+TEST(Page1Movements, ReadingsAreSuccessiveAcrossShakes) {
   ovrilla::ShakeDetector d;
   EXPECT_FALSE(d.feed({0, 0, 1}));
   EXPECT_FALSE(d.feed({1, 0, 1}));
   EXPECT_TRUE(d.feed({0, 0, 1}));
-  // The next shake needs its own rise and fall, from a reading of its own.
+  // The next shake needs a rise and a fall of its own, counted from the
+  // reading before.
+  d.restart();
   EXPECT_FALSE(d.feed({1, 0, 1}));
-  EXPECT_FALSE(d.feed({0, 0, 1}));
-  EXPECT_TRUE(d.feed({1, 0, 1}));
+  EXPECT_TRUE(d.feed({0, 0, 1}));
+  // A reading held while no shake was asked for is the one before: a device
+  // moved since then has changed; one still held so has not.
+  d.restart();
+  d.hold({0.4, 0, 0.9});
+  EXPECT_FALSE(d.feed({2.5, 1.5, 1}));
+  EXPECT_TRUE(d.feed({-2.5, -1.5, 1}));
+  d.restart();
+  d.hold({0.4, 0.3, -0.8});
+  EXPECT_FALSE(d.feed({0.4, 0.3, -0.8}));
+  EXPECT_FALSE(d.feed({0.4, 0.3, -0.8}));
+  // A new visit forgets the readings.
+  d.reset();
+  EXPECT_FALSE(d.feed({-2.5, -1.5, 1}));
+  EXPECT_FALSE(d.feed({-2.5, -1.5, 1}));
 }
 
 TEST(Page1Movements, ThePointerOnTheDevicePictureMakesReadings) {

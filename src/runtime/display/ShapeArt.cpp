@@ -11,9 +11,14 @@ namespace rt::art {
 
 SvgShapeArt::SvgShapeArt(std::shared_ptr<const svg::Document> doc, std::string elementId, double originX,
                          double originY)
-    : doc_(std::move(doc)), elementId_(std::move(elementId)), originX_(originX), originY_(originY) {
-  Rect b = svg::bounds(*doc_, elementId_);
-  if (!b.isEmpty()) bounds_ = {b.x - originX_, b.y - originY_, b.width, b.height};
+    : doc_(std::move(doc)), elementId_(std::move(elementId)), originX_(originX), originY_(originY) {}
+
+Rect SvgShapeArt::bounds() const {
+  std::call_once(measured_, [this] {
+    Rect b = svg::bounds(*doc_, elementId_);
+    if (!b.isEmpty()) bounds_ = {b.x - originX_, b.y - originY_, b.width, b.height};
+  });
+  return bounds_;
 }
 
 void SvgShapeArt::draw(cairo_t* cr) const {

@@ -8,6 +8,7 @@
 //   f.setArtLoader(rt::art::svgArtLoader());   // or svgArtLoader(packageReader)
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "runtime/art/FileReader.h"
@@ -23,14 +24,17 @@ class SvgShapeArt : public VectorArt {
   // drawing's point (originX, originY) is at (0, 0).
   SvgShapeArt(std::shared_ptr<const svg::Document> doc, std::string elementId, double originX, double originY);
 
-  Rect bounds() const override { return bounds_; }
+  // Measured on first use (most shapes of a library are not on screen yet
+  // when it loads); safe from several threads.
+  Rect bounds() const override;
   void draw(cairo_t* cr) const override;
 
  private:
   std::shared_ptr<const svg::Document> doc_;
   std::string elementId_;
   double originX_, originY_;
-  Rect bounds_;
+  mutable std::once_flag measured_;
+  mutable Rect bounds_;
 };
 
 // The drawings of a library's shapes, each file read and parsed once.

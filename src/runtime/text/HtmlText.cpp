@@ -288,9 +288,11 @@ std::string toHtml(const StyledText& st, const TextFormat& base) {
   std::optional<TextAlign> align = runs.empty() ? std::nullopt : runs.front().format.align;
   bool alignTag = align && *align != base.align.value_or(TextAlign::Left);
   if (alignTag) out += "<p align=\"" + toString(*align) + "\">";
-  size_t byte = 0;
+  size_t byte = 0, chars = 0;
   for (auto& r : runs) {
-    size_t endByte = utf8Offset(t, r.end);
+    // From the last run's end on: a long text of many runs stays linear.
+    size_t endByte = byte + utf8Offset(std::string_view(t).substr(byte), r.end - chars);
+    chars = r.end;
     std::string body;
     for (size_t i = byte; i < endByte; ++i) {
       if (t[i] == '\n') body += "<br/>";

@@ -22,7 +22,7 @@ bool ShakeDetector::feed(const Reading& r) {
   }
   last_ = r;
   if (!(rose_ && fell_)) return false;
-  reset();
+  restart();
   return true;
 }
 

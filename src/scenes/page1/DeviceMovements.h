@@ -6,7 +6,8 @@
 //                                 turn back, or nothing
 //   ShakeDetector d; d.feed(r)    true once some reading rose and some
 //                                 reading fell by more than the threshold
-//                                 since the reading before it
+//                                 since the reading before it (the device's
+//                                 readings are successive across prompts)
 //   dragTilt(dx), wiggle(dx, dy)  the pointer on the device picture as
 //                                 readings: a sideways drag of dx points,
 //                                 a movement step of (dx, dy) points
@@ -35,8 +36,13 @@ TiltStep tiltStep(bool accVar, double x);
 class ShakeDetector {
  public:
   // Feeds one reading; true when this reading completes the shake (the
-  // detector then starts over).
+  // detector then looks for a new rise and fall).
   bool feed(const Reading& r);
+  // A reading seen while no shake is asked for: the next one is compared to it.
+  void hold(const Reading& r) { last_ = r; }
+  // A new shake is asked for: a new rise and fall, from the last reading on.
+  void restart() { rose_ = fell_ = false; }
+  // Forgets every reading (a new visit).
   void reset();
   bool rose() const { return rose_; }
   bool fell() const { return fell_; }

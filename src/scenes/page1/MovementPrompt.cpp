@@ -48,8 +48,9 @@ void MovementPrompt::listen() {
   const uint64_t visit = m().visit();
   acc_->onUpdate([this, visit](const Reading& r) {
     if (!m().isCurrent(visit)) return acc_->stop();
+    if (kind_ == Kind::Shake) return updateHandler1(r);
+    detector_.hold(r);
     if (kind_ == Kind::Tilt) updateHandler(r);
-    if (kind_ == Kind::Shake) updateHandler1(r);
   });
 }
 
@@ -90,7 +91,7 @@ void MovementPrompt::shake() {
   if (auto pl1 = m().clip(std::string(DEMO) + ".pl.pl1")) pl1->gotoAndPlay(2);
   kind_ = Kind::Shake;
   shake1 = shake2 = false;
-  detector_.reset();
+  detector_.restart();
   lastWiggle_.reset();
   listen();
 }
