@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <httplib.h>
+
 #include "PromotionService.h"
 #include "PublisherStub.h"
 #include "promvista/PromVista.h"
@@ -51,6 +53,9 @@ struct PromotionRun : ::testing::Test {
     service = std::make_unique<stub::PromotionService>(OVRILLA_STUB_DATA_DIR);
     service->install(*server);
     ASSERT_TRUE(server->start());
+    // Answered once, so the stand-in is serving before a test can end: a
+    // stop before its loop runs would leave the loop waiting for ever.
+    httplib::Client(server->baseUrl()).Get("/_stub/status");
     ovrilla::PromVista::resetForTests();
     ovrilla::Path::setBaseForTests(server->baseUrl() + "/");
   }

@@ -112,6 +112,10 @@ TEST(MoreGamesStamps, ComparedDigitByDigit) {
 
 struct Scrolling : PromotionRun {
   std::unique_ptr<View> view;
+  void TearDown() override {
+    view.reset();  // it listens on the stage, which goes with the application
+    PromotionRun::TearDown();
+  }
   void withGames(int n) {
     view = std::make_unique<View>(nullptr, nullptr);
     std::vector<std::string> list;
