@@ -24,7 +24,7 @@ constexpr double kFullTextHeight = 15000;
 constexpr double kNoticeHeight = 100;
 // A placed field holds the paragraphs up to the first paragraph end after
 // this many characters; each loop iteration places fields for this long.
-constexpr size_t kFieldChars = 1000;
+constexpr size_t kFieldChars = 500;
 constexpr double kPlacingMs = 2;
 
 // The panel from the art library, or one drawn here when the library has no
@@ -168,7 +168,12 @@ bool PrivacyPanel::showText(const std::optional<std::string>& text, bool clean, 
   p.leading = first.leading.value_or(0);
   // With no text shown before, the new one shows as it is placed.
   if (!placed_) attachPlaced(p.fields);
-  schedulePlacing();
+  // Placing starts on the iteration after next: a call posted now may still
+  // run in this frame, which the reading above has had its share of.
+  std::weak_ptr<int> alive = life_;
+  rt::Loop::current().post([this, alive] {
+    if (!alive.expired()) schedulePlacing();
+  });
   return true;
 }
 
