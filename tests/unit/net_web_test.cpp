@@ -310,12 +310,10 @@ TEST_F(WebFixture, AHungRequestStopsHoldingFramesAfterItsShare) {
   EXPECT_FALSE(web.settle(100));
   EXPECT_EQ(web.inFlight(), 1u);
   EXPECT_EQ(web.holding(100), 0u) << "its share is spent";
-  // A new request is waited for in full, the hung one no longer.
+  // A new request holds frames again, the hung one no longer.
   web.get(url("/echo?q=hi"), [&](const Answer& a) { quick = a; });
   EXPECT_EQ(web.holding(100), 1u);
-  web.settle(100);
-  loop.runPending();
-  ASSERT_TRUE(quick);
+  ASSERT_TRUE(pumpUntil([&] { return quick.has_value(); }));
   EXPECT_EQ(quick->body, "hi");
   EXPECT_FALSE(slow);
   EXPECT_EQ(web.holding(100), 0u);

@@ -77,7 +77,8 @@ TEST_F(SettingsCorner, CornerMenuFrameAndMagnetPlacement) {
 TEST_F(SettingsCorner, LeavesWhenItsScreenChanges) {
   auto btn = make(1100, 700);
   ASSERT_TRUE(btn);
-  auto mc = btn->parent();
+  // Held, so it can be asked after the holder let it go.
+  std::shared_ptr<rt::DisplayObject> mc = btn->parent()->self();
   ASSERT_EQ(mc->parent(), holder.get());
   rt::Event tick(rt::events::ENTER_FRAME);
   stage->dispatchEvent(tick);
