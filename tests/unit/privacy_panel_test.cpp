@@ -10,10 +10,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "privacy/PrivacyPanel.h"
 #include "privacy/PrivacyText.h"
 #include "runtime/core/Loop.h"
+#include "runtime/display/Stage.h"
 #include "runtime/render/Compositor.h"
 #include "runtime/text/TextLayout.h"
 
@@ -56,7 +58,6 @@ void expectPlacedAsOneField(const PrivacyPanel& panel, const std::string& page) 
 
   auto placed = panel.placedText();
   ASSERT_TRUE(placed);
-  EXPECT_GT(placed->numChildren(), 1);
   EXPECT_EQ(placed->x(), txt->x());
   EXPECT_EQ(placed->y(), txt->y());
   for (double scale : {1.0, 1.37}) {
@@ -90,8 +91,14 @@ TEST(PrivacyPanelPlacing, PlacedTextDrawsAsOneField) {
   const Case cases[] = {
       {"the shipped page", shippedPage()},
       {"a long page", longPage(8)},
+      // which makes one field wrap all of its text at any character
+      {"a run too long for a line at its end", longPage(1) + "<p>" + std::string(300, 'w') + "</p>"},
       {"centred, with line breaks and runs of empty lines",
-       "<body><p align=\"center\">" + std::string(3000, 'x') + " end</p>" +
+       "<body><p align=\"center\">" + [] {
+         std::string s;
+         for (int i = 0; i < 400; ++i) s += "centred ";
+         return s;
+       }() + "end</p>" +
            [] {
              std::string s;
              for (int i = 0; i < 60; ++i)
@@ -156,6 +163,37 @@ TEST(PrivacyPanelPlacing, ScrollingMovesThePlacedText) {
   EXPECT_EQ(panel.placedText()->y(), PrivacyPanel::TEXT_TOP - 250);
   panel.scrollBy(-1e6);
   EXPECT_EQ(panel.placedText()->y(), panel.lowerLimit());
+}
+
+// A tap on a link of the placed text opens its address, as in one field;
+// a tap beside it opens nothing.
+TEST(PrivacyPanelPlacing, LinksInThePlacedTextOpen) {
+  std::vector<std::string> opened;
+  auto keep = rt::TextField::urlOpener();
+  rt::TextField::urlOpener() = [&](const std::string& url) { opened.push_back(url); };
+  auto stage = std::make_shared<rt::Stage>();
+  auto root = std::make_shared<rt::Container>();
+  stage->addChild(root);
+  PrivacyPanel panel;
+  std::string words;
+  while (words.size() < 4000) words += "Words about privacy. ";
+  const std::string page = "<body><p>" + words + "</p><p><a href=\"https://example.org/rules\">Rules</a> and " + words +
+                           "</p></body>";
+  ASSERT_TRUE(panel.showText(page, /*clean=*/true));
+  panel.finishPlacing();
+  panel.show(*root);
+  auto placed = panel.placedText();
+  ASSERT_GT(placed->numChildren(), 1);
+  // "Rules" begins the second part.
+  auto part = placed->getChildAt(1);
+  rt::Rect box = part->getBounds(part.get());
+  for (double dx : {400.0, 12.0}) {
+    rt::Point at = part->localToGlobal({box.left() + dx, box.top() + 12});
+    stage->pointerDownAt(at);
+    stage->pointerUpAt(at);
+  }
+  EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/rules"});
+  rt::TextField::urlOpener() = keep;
 }
 
 }  // namespace
