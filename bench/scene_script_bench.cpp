@@ -41,6 +41,8 @@ const SceneScript kScenes[] = {
     {"page2", "bench/scenes/page2.autopilot"},
     {"page3", "bench/scenes/page3.autopilot"},
     {"page3-outfit", "bench/scenes/page3_outfit.autopilot"},
+    {"page4", "bench/scenes/page4.autopilot"},
+    {"page5", "bench/scenes/page5.autopilot"},
     {"page1", "bench/scenes/page1.autopilot"},
     {"page6", "bench/scenes/page6.autopilot"},
 };

@@ -6,7 +6,8 @@
 # fault that lets the game's built-in consent flow run at once) and
 # NAME.promotion.json (the promotion service's answers). Its request log is
 # OUT_DIR/stub.jsonl. The game's data folder is fresh: every run is a first
-# start, unless NAME.seed names a script whose data folder to start from.
+# start, unless NAME.seed names a script of this folder to play first: its
+# data folder is where this one starts.
 # After the game, NAME.stub-expect (when there) is checked against the
 # stand-in's log by check_requests.py.
 set -euo pipefail
@@ -16,8 +17,13 @@ name=$(basename "$script" .autopilot)
 mkdir -p "$out"
 rm -rf "$out/data" "$out/shots"
 if [ -f "$dir/$name.seed" ]; then
-  from=$(cat "$dir/$name.seed")
-  [ -d "$out/../$from/data" ] && cp -r "$out/../$from/data" "$out/data"
+  from=$(tr -d '[:space:]' < "$dir/$name.seed")
+  bash "$0" "$stub" "$data" "$game" "$dir/$from.autopilot" "$out/seed" > "$out/seed.log" 2>&1 || {
+    echo "the seed run $from failed:" >&2
+    tail -n 20 "$out/seed.log" >&2
+    exit 1
+  }
+  cp -r "$out/seed/data" "$out/data"
 fi
 
 faults="$out/faults.json"

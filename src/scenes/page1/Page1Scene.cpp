@@ -106,6 +106,8 @@ void Page1Scene::declare(SceneSetup& s) {
   s.step("fun_01", [this](const rt::Args&) { prompt_.tilt(); });
   s.step("fun_02", [this](const rt::Args&) { prompt_.shake(); });
   s.field("countB", countB);
+  s.property("starthit2", [this] { return rt::Value(int64_t(stroke.state())); });
+  s.property("drawing2", [this] { return rt::Value(stroke.pressed()); });
   s.field("c_Num", prompt_.c_Num);
   s.field("isSupported", prompt_.isSupported);
   s.field("accVar", prompt_.accVar);
