@@ -81,10 +81,21 @@ GalleryWallpaper::GalleryWallpaper() {
   else
     _storageManager = std::make_unique<StorageManagerCookies>();
   _sfxDone = [] { rt::sound().play("Sfx_alarm"); };
-  tickListener_ = rt::listen([this](rt::Event&) { tick(); });
-  albumClick_ = rt::listen([this](rt::Event&) { albumClicked(); });
-  fileClick_ = rt::listen([this](rt::Event&) { fileClicked(); });
-  wallpaperClick_ = rt::listen([this](rt::Event&) { wallpaperClicked(); });
+  // The buttons may outlive this controller (a new one is made for a new
+  // game): their handles then do nothing.
+  std::weak_ptr<int> alive = life_;
+  tickListener_ = rt::listen([this, alive](rt::Event&) {
+    if (!alive.expired()) tick();
+  });
+  albumClick_ = rt::listen([this, alive](rt::Event&) {
+    if (!alive.expired()) albumClicked();
+  });
+  fileClick_ = rt::listen([this, alive](rt::Event&) {
+    if (!alive.expired()) fileClicked();
+  });
+  wallpaperClick_ = rt::listen([this, alive](rt::Event&) {
+    if (!alive.expired()) wallpaperClicked();
+  });
   takeStage(rt::Stage::current());
 }
 

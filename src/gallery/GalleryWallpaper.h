@@ -182,6 +182,7 @@ class GalleryWallpaper : public rt::Object {
   std::string playing_;         // the message last started
   rt::Listener tickListener_;
   rt::Listener albumClick_, fileClick_, wallpaperClick_;
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);  // the handles above act while it lives
   std::shared_ptr<rt::DisplayObject> preview_;
 };
 
