@@ -81,6 +81,52 @@ bool within(const rt::DisplayObject* target, const rt::DisplayObject* ancestor) 
 
 }  // namespace
 
+// Lines of the text, drawn where one field holding the whole text draws
+// them: the object stands at that field's origin with its lines `top`
+// below, so that its raster falls on the same pixels at every scale. A tap
+// on a link opens it as the field would.
+class PlacedLines : public rt::Graphic {
+ public:
+  PlacedLines(rt::text::StyledText text, double boxWidth, double top)
+      : text_(std::move(text)), width_(boxWidth), top_(top) {
+    layout_.update(text_, width_, /*wordWrap=*/true);
+    height_ = layout_.textHeight();
+    on(rt::events::CLICK, [this](rt::Event& e) { click(e); });
+  }
+  double textHeight() const { return height_; }
+
+  rt::Rect localBounds() const override { return {0, top_, width_, height_ + 2 * rt::text::kGutter}; }
+  void paint(cairo_t* cr) const override {
+    cairo_save(cr);
+    cairo_translate(cr, 0, top_);
+    layout_.draw(cr, width_, height_ + 2 * rt::text::kGutter);
+    cairo_restore(cr);
+  }
+  bool hitLocal(rt::Point local) const override { return localBounds().contains(local.x, local.y); }
+  bool interactive() const override { return true; }
+
+ private:
+  void click(rt::Event& e) {
+    auto* me = dynamic_cast<rt::MouseEvent*>(&e);
+    if (!me || e.target() != this) return;
+    rt::Point at = globalToLocal({me->stageX, me->stageY});
+    long i = layout_.charAt({at.x, at.y - top_});
+    if (i < 0) return;
+    std::string url = text_.formatOf(size_t(i), size_t(i) + 1).url.value_or("");
+    if (url.empty()) return;
+    if (url.rfind("event:", 0) == 0) {
+      rt::TextEvent link(rt::events::LINK, url.substr(6));
+      dispatchEvent(link);
+    } else if (rt::TextField::urlOpener()) {
+      rt::TextField::urlOpener()(url);
+    }
+  }
+
+  rt::text::StyledText text_;
+  rt::text::TextLayout layout_;
+  double width_, top_, height_ = 0;
+};
+
 // A text being placed: its fields are made top to bottom, each cut at the
 // line break that ends a line of text (the empty lines after it open the
 // next field), so that each lays its lines out as the whole text in one
@@ -221,16 +267,8 @@ void PrivacyPanel::placeStep() {
       }
       if (runs[k].end >= c) break;
     }
-    auto field = std::make_shared<rt::TextField>();
-    field->setMultiline(true);
-    field->setWordWrap(true);
-    field->selectable = false;
-    field->setDefaultTextFormat(textFormat_);
-    field->setWidth(boxWidth_);
-    field->setHtmlText(rt::text::toHtml(part, p.base));
+    auto field = std::make_shared<PlacedLines>(std::move(part), boxWidth_, p.y);
     const double h = field->textHeight();
-    field->setHeight(h + 2 * rt::text::kGutter);
-    field->setY(p.y);
     p.fields->addChild(field);
     p.end = p.y + h;
     p.y = p.end + p.leading;

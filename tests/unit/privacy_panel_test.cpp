@@ -1,9 +1,12 @@
 // The privacy panel places a full text a share at a time into stacked
-// fields: the lines stand where one field holding the whole text puts them,
-// the scroll limits are that field's, and the text shown before stays until
-// the new one is placed.
+// parts: they draw what one field holding the whole text draws, the scroll
+// limits are that field's, and the text shown before stays until the new
+// one is placed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,6 +14,7 @@
 #include "privacy/PrivacyPanel.h"
 #include "privacy/PrivacyText.h"
 #include "runtime/core/Loop.h"
+#include "runtime/render/Compositor.h"
 #include "runtime/text/TextLayout.h"
 
 namespace {
@@ -33,43 +37,52 @@ std::string longPage(int times) {
   return page.substr(0, a) + body + page.substr(b);
 }
 
-// Every line of one field holding the whole text is a line of the placed
-// fields, in order, with the same characters at the same place.
+// The placed parts draw the pixels one field holding the whole text draws,
+// at the panel's scale and at one that is not a whole number, and give the
+// scroll limits that field gives.
 void expectPlacedAsOneField(const PrivacyPanel& panel, const std::string& page) {
   auto txt = panel.field();
-  rt::TextField whole;
-  whole.setMultiline(true);
-  whole.setWordWrap(true);
-  whole.setDefaultTextFormat(txt->defaultTextFormat());
-  whole.setWidth(txt->width());
-  whole.setHtmlText(ovrilla::styleLinks(ovrilla::cleanPrivacyText(page), PrivacyPanel::LINK_COLOR));
-  ASSERT_GT(whole.numLines(), 20);
+  auto whole = std::make_shared<rt::TextField>();
+  whole->setMultiline(true);
+  whole->setWordWrap(true);
+  whole->setDefaultTextFormat(txt->defaultTextFormat());
+  whole->setWidth(txt->width());
+  whole->setHtmlText(ovrilla::styleLinks(ovrilla::cleanPrivacyText(page), PrivacyPanel::LINK_COLOR));
+  whole->setHeight(whole->textHeight() + 100);
+  EXPECT_DOUBLE_EQ(panel.lowerLimit(), PrivacyPanel::TEXT_AREA_END - (whole->textHeight() + 100));
+  EXPECT_DOUBLE_EQ(txt->height(), whole->textHeight() + 100);
+  EXPECT_EQ(txt->htmlText(), whole->htmlText());
+  EXPECT_FALSE(txt->visible());
 
   auto placed = panel.placedText();
   ASSERT_TRUE(placed);
+  EXPECT_GT(placed->numChildren(), 1);
   EXPECT_EQ(placed->x(), txt->x());
   EXPECT_EQ(placed->y(), txt->y());
-  int line = 0;
-  for (int i = 0; i < placed->numChildren(); ++i) {
-    auto field = std::dynamic_pointer_cast<rt::TextField>(placed->getChildAt(i));
-    ASSERT_TRUE(field);
-    for (int j = 0; j < field->numLines(); ++j, ++line) {
-      ASSERT_LT(line, whole.numLines());
-      std::string want = whole.getLineText(line);
-      if (!want.empty() && want.back() == '\n' && j + 1 == field->numLines()) want.pop_back();  // the cut
-      EXPECT_EQ(field->getLineText(j), want) << "line " << line;
-      EXPECT_DOUBLE_EQ(field->y() + field->layout().line(j)->y, whole.layout().line(line)->y) << "line " << line;
-      EXPECT_DOUBLE_EQ(field->layout().line(j)->x, whole.layout().line(line)->x) << "line " << line;
-    }
+  for (double scale : {1.0, 1.37}) {
+    SCOPED_TRACE(scale);
+    // One field's raster holds at most 8192 rows, at a scale up to 1.7
+    // times the one asked for: compare above that.
+    const double shown = std::min(whole->textHeight() + 100, 4500.0);
+    const int w = int(std::ceil(txt->width() * scale)) + 4, h = int(std::ceil(shown * scale));
+    const rt::Matrix m = rt::Matrix::scaling(scale, scale);
+    auto want = rt::renderToImage(*whole, w, h, m);
+    auto got = rt::renderToImage(*placed, w, h, m);
+    // Glyphs drawn at a position summed another way may round to the next
+    // step of a level or two; a line out of place differs by far more.
+    int differ = 0, firstRow = -1;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        for (int shift = 0; shift < 32; shift += 8)
+          if (std::abs(int((want->at(x, y) >> shift) & 255) - int((got->at(x, y) >> shift) & 255)) > 8) {
+            if (firstRow < 0) firstRow = y;
+            ++differ;
+          }
+    EXPECT_EQ(differ, 0) << "first at row " << firstRow;
   }
-  EXPECT_EQ(line, whole.numLines());
-  EXPECT_DOUBLE_EQ(panel.lowerLimit(), PrivacyPanel::TEXT_AREA_END - (whole.textHeight() + 100));
-  EXPECT_DOUBLE_EQ(txt->height(), whole.textHeight() + 100);
-  EXPECT_EQ(txt->htmlText(), whole.htmlText());
-  EXPECT_FALSE(txt->visible());
 }
 
-TEST(PrivacyPanelPlacing, LinesStandWhereOneFieldPutsThem) {
+TEST(PrivacyPanelPlacing, PlacedTextDrawsAsOneField) {
   struct Case {
     const char* what;
     std::string page;

@@ -380,3 +380,41 @@ TEST_F(ScenePlayground, NextButtonLeadsOnOnce) {
 }
 
 }  // namespace
+
+TEST_F(ScenePlayground, TheLeaveHookRunsOnceWhicheverWayTheVisitEnds) {
+  struct Case {
+    const char* name;
+    std::function<void(SceneMechanics&)> end;
+  };
+  const Case cases[] = {
+      {"the menu", [](SceneMechanics& m) { m.menuExit(); }},
+      {"the scene's own way out", [](SceneMechanics& m) { m.leaveTo("menupage1"); }},
+      {"another visit begun", [](SceneMechanics& m) { m.enter({.label = playground::kPlay1}); }},
+  };
+  for (const Case& c : cases) {
+    enterPlay1();
+    int left = 0;
+    m().enter({.label = playground::kPlay1, .leave = [&] { ++left; }});
+    EXPECT_EQ(left, 0) << c.name;
+    c.end(m());
+    EXPECT_EQ(left, 1) << c.name;
+    m().menuExit();  // nothing more to end
+    EXPECT_EQ(left, 1) << c.name;
+  }
+}
+
+TEST_F(ScenePlayground, HoverFeedbackCanBeTakenAway) {
+  enterPlay1();
+  auto rollOver = [&] {
+    root->calls.clear();
+    stage->pointerMoveTo({0, 0});
+    stage->pointerMoveTo(centre("menuBtn"));
+    return std::count(root->calls.begin(), root->calls.end(), "itemOverFun");
+  };
+  EXPECT_EQ(rollOver(), 1);
+  m().unhover("menuBtn");
+  EXPECT_EQ(rollOver(), 0);
+  m().hover("menuBtn");
+  m().hover("menuBtn");  // once is enough
+  EXPECT_EQ(rollOver(), 1);
+}
