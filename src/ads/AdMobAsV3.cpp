@@ -625,22 +625,14 @@ void AdMobAsV3::destroyAd() {
   log("->ad destroyed");
 }
 
-void AdMobAsV3::setVisibility(bool visible) {
-  log("Toggle visibility.");
-  if (visible)
-    addStrips();
-  else
-    removeStrips();
-  bannerVisible_ = visible;
-  bool ok = banner_ && (visible ? banner_->show() : banner_->hide());
-  if (!ok) {
-    log("cant change visibility - do you have an ad loaded?");
-    removeStrips();
-  }
-}
+void AdMobAsV3::setVisibility(bool visible) { applyVisibility(visible); }
 
 void AdMobAsV3::toggleAdVisibility() {
   const bool visible = !bannerVisible_;
+  if (!applyVisibility(visible)) bannerVisible_ = !visible;
+}
+
+bool AdMobAsV3::applyVisibility(bool visible) {
   log("Toggle visibility.");
   if (visible)
     addStrips();
@@ -651,8 +643,8 @@ void AdMobAsV3::toggleAdVisibility() {
   if (!ok) {
     log("cant change visibility - do you have an ad loaded?");
     removeStrips();
-    bannerVisible_ = !visible;
   }
+  return ok;
 }
 
 // --- rewarded videos ---

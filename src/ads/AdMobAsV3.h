@@ -143,6 +143,8 @@ class AdMobAsV3 : public AdController {
   rt::Value getProperty(const std::string& name) const override;
 
  private:
+  // Shows or hides the banner and its strips; false when the banner could not follow.
+  bool applyVisibility(bool visible);
   void start();
   void initialise();
   void consentAcquired();

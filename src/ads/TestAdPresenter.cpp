@@ -20,40 +20,15 @@ void TestAdPresenter::showFullScreenAd(const std::string& title, std::function<v
     rt::Loop::current().setTimeout(1000, [fn = std::move(onClosed)] { rt::guard("test ad close", fn); });
     return;
   }
-  close(*state_);
+  top_.close();
   ad->name = NAME;
   if (auto kind = std::dynamic_pointer_cast<rt::TextField>(ad->getChildByName("kind"))) kind->setText(title);
-  std::weak_ptr<State> weak = state_;
   if (auto btn = std::dynamic_pointer_cast<rt::Container>(ad->getChildByName(CLOSE))) {
     btn->buttonMode = true;
     btn->mouseChildren = false;
-    btn->on(rt::events::CLICK, [weak](rt::Event&) {
-      if (auto state = weak.lock()) close(*state);
-    });
+    btn->on(rt::events::CLICK, top_.closer());
   }
-  std::weak_ptr<rt::Container> weakAd = ad;
-  state_->raise = stage->on(rt::events::ADDED, [weakAd, stage](rt::Event& e) {
-    auto a = weakAd.lock();
-    auto* added = dynamic_cast<rt::DisplayObject*>(e.target());
-    if (a && added && added != a.get() && added->parent() == stage && a->parent() == stage) stage->addChild(a);
-  });
-  stage->addChild(ad);
-  state_->ad = ad;
-  state_->onClosed = std::move(onClosed);
-  rt::log("[AdNetwork] test ad \"" + title + "\" on screen");
-}
-
-void TestAdPresenter::close(State& state) {
-  if (auto ad = state.ad.lock()) {
-    if (auto* p = ad->parent(); p && state.raise) p->removeEventListener(rt::events::ADDED, state.raise);
-    ad->removeFromParent();
-  }
-  state.raise.reset();
-  state.ad.reset();
-  if (!state.onClosed) return;
-  auto once = std::move(state.onClosed);
-  state.onClosed = nullptr;
-  rt::guard("test ad close", once);
+  top_.show(*stage, ad, title, std::move(onClosed));
 }
 
 }  // namespace ovrilla

@@ -9,8 +9,7 @@
 #include <string>
 
 #include "extensions/ads/AdPresenter.h"
-#include "runtime/display/Container.h"
-#include "runtime/display/EventDispatcher.h"
+#include "extensions/ads/TopmostAd.h"
 
 namespace ovrilla {
 
@@ -24,13 +23,7 @@ class TestAdPresenter final : public rt::ext::AdPresenter {
   void showFullScreenAd(const std::string& title, std::function<void()> onClosed) override;
 
  private:
-  struct State {
-    std::weak_ptr<rt::Container> ad;
-    std::function<void()> onClosed;
-    rt::Listener raise;
-  };
-  static void close(State& state);
-  std::shared_ptr<State> state_ = std::make_shared<State>();
+  rt::ext::TopmostAd top_;
 };
 
 }  // namespace ovrilla

@@ -18,7 +18,7 @@ void StageAdPresenter::showFullScreenAd(const std::string& title, std::function<
     rt::Loop::current().setTimeout(kNoStageCloseMs, [fn = std::move(onClosed)] { rt::guard("test ad close", fn); });
     return;
   }
-  close(*state_);
+  top_.close();
 
   const double w = stage->stageWidth(), h = stage->stageHeight();
   auto ad = std::make_shared<rt::Container>();
@@ -54,36 +54,8 @@ void StageAdPresenter::showFullScreenAd(const std::string& title, std::function<
   closeBtn->setPosition(px + pw - 20, py + 20);
   ad->addChild(closeBtn);
 
-  std::weak_ptr<State> weak = state_;
-  closeBtn->on(rt::events::CLICK, [weak](rt::Event&) {
-    if (auto state = weak.lock()) StageAdPresenter::close(*state);
-  });
-
-  // A real ad is a native view above everything the game draws: whatever the
-  // game lays on the stage while it is up (a black cover) stays under it.
-  std::weak_ptr<rt::Container> weakAd = ad;
-  state_->raise = stage->on(rt::events::ADDED, [weakAd, stage](rt::Event& e) {
-    auto a = weakAd.lock();
-    auto* added = dynamic_cast<rt::DisplayObject*>(e.target());
-    if (a && added && added != a.get() && added->parent() == stage && a->parent() == stage) stage->addChild(a);
-  });
-  stage->addChild(ad);
-  state_->ad = ad;
-  state_->onClosed = std::move(onClosed);
-  rt::log("[AdNetwork] test ad \"" + title + "\" on screen");
-}
-
-void StageAdPresenter::close(State& state) {
-  if (auto ad = state.ad.lock()) {
-    if (auto* p = ad->parent(); p && state.raise) p->removeEventListener(rt::events::ADDED, state.raise);
-    ad->removeFromParent();
-  }
-  state.raise.reset();
-  state.ad.reset();
-  if (!state.onClosed) return;
-  auto once = std::move(state.onClosed);
-  state.onClosed = nullptr;
-  rt::guard("test ad close", once);
+  closeBtn->on(rt::events::CLICK, top_.closer());
+  top_.show(*stage, ad, title, std::move(onClosed));
 }
 
 }  // namespace rt::ext

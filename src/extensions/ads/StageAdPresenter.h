@@ -11,8 +11,8 @@
 #include <string>
 
 #include "extensions/ads/AdPresenter.h"
+#include "extensions/ads/TopmostAd.h"
 #include "runtime/display/Container.h"
-#include "runtime/display/EventDispatcher.h"
 
 namespace rt {
 class Stage;
@@ -32,21 +32,11 @@ class StageAdPresenter final : public AdPresenter {
   void showFullScreenAd(const std::string& title, std::function<void()> onClosed) override;
 
   // The ad on the stage now, or null.
-  std::shared_ptr<rt::Container> current() const { return state_->ad.lock(); }
+  std::shared_ptr<rt::Container> current() const { return top_.current(); }
 
  private:
-  // The ad up now; the close button holds it weakly, so a presenter that
-  // goes away leaves a harmless button behind.
-  struct State {
-    std::weak_ptr<rt::Container> ad;
-    std::function<void()> onClosed;
-    rt::Listener raise;  // keeps the ad on top of what the stage is given
-  };
-  // Takes the ad off the stage and reports it closed, once.
-  static void close(State& state);
-
   std::function<rt::Stage*()> stage_;
-  std::shared_ptr<State> state_ = std::make_shared<State>();
+  TopmostAd top_;
 };
 
 }  // namespace rt::ext
