@@ -297,6 +297,19 @@ TEST_F(StubServer, NoAnswerEndsWithADroppedConnection) {
   EXPECT_EQ(res.error(), httplib::Error::Read);
 }
 
+// Stopping at once after the start ends the server, however soon.
+TEST_F(StubServer, StopRightAfterStartReturns) {
+  for (int i = 0; i < 20; ++i) {
+    stub::StubOptions options;
+    options.port = 0;
+    options.dataDir = dir_ / "data";
+    options.logPath = logPath_;
+    stub::PublisherStub quick(options);
+    ASSERT_TRUE(quick.start());
+    quick.stop();
+  }
+}
+
 TEST_F(StubServer, StoppingReleasesHeldAnswersAtOnce) {
   start();
   std::string error;

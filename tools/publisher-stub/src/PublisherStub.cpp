@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
@@ -169,6 +170,9 @@ bool PublisherStub::start() {
     return false;
   }
   thread_ = std::thread([this] { server_->listen_after_bind(); });
+  // A stop that came before the loop runs would be missed and the join would
+  // wait for good: start returns once the server is listening.
+  for (int i = 0; i < 5000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return true;
 }
 
