@@ -7,7 +7,8 @@
 //   - the longest share of the placing after it, in this thread's time
 //     (counter "step_cpu_ms": on a busy machine the wall time "step_ms"
 //     also holds what others ran), which should stay near 2 ms whatever
-//     the length, and the whole placing.
+//     the length, and the whole placing; also for a page of one long
+//     paragraph, which is cut between its lines.
 //
 //   taskset -c 0 ./build/bench/privacy_text_bench
 #include <benchmark/benchmark.h>
@@ -93,6 +94,26 @@ void BM_PrivacyTextPlaced(benchmark::State& state) {
   state.counters["steps"] = benchmark::Counter(steps, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PrivacyTextPlaced)->Arg(1)->Arg(4)->Arg(15)->Unit(benchmark::kMillisecond);
+
+// A page that is one paragraph of about 120 KB: cut between its lines.
+void BM_OneParagraphPlaced(benchmark::State& state) {
+  std::string page = "<body><p>";
+  while (page.size() < (120u << 10)) page += "We keep what you tell us safe and never share it. ";
+  page += "</p></body>";
+  rt::Loop& loop = rt::Loop::current();
+  double longestCpu = 0;
+  for (auto _ : state) {
+    ovrilla::PrivacyPanel panel;
+    panel.showText(page, /*clean=*/true);
+    while (panel.placing()) {
+      double cpu = threadMs();
+      loop.runPending();
+      longestCpu = std::max(longestCpu, threadMs() - cpu);
+    }
+  }
+  state.counters["step_cpu_ms"] = longestCpu;
+}
+BENCHMARK(BM_OneParagraphPlaced)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

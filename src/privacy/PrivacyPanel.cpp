@@ -25,6 +25,8 @@ constexpr double kNoticeHeight = 100;
 // A placed field holds the paragraphs up to the first paragraph end after
 // this many characters; each loop iteration places fields for this long.
 constexpr size_t kFieldChars = 500;
+// A paragraph longer than this is cut between its lines.
+constexpr size_t kLongestPart = 1500;
 constexpr double kPlacingMs = 2;
 
 // The panel from the art library, or one drawn here when the library has no
@@ -140,6 +142,8 @@ struct PrivacyPanel::Placing {
   size_t run = 0;            // the run that holds chr
   double y = 0;              // where the next field goes
   double end = 0;            // the bottom of the last one
+  bool justified = false;       // cut at paragraph ends only
+  bool wholeParagraph = false;  // the paragraph at `chr` goes in one part
   std::shared_ptr<rt::Container> fields = std::make_shared<rt::Container>();
 };
 
@@ -212,6 +216,10 @@ bool PrivacyPanel::showText(const std::optional<std::string>& text, bool clean, 
   p.paragraph.align = first.align;
   p.paragraph.leading = first.leading;
   p.leading = first.leading.value_or(0);
+  // Justified lines but a paragraph's last are spread out: such a text is
+  // cut at paragraph ends only.
+  p.justified = first.align == rt::TextAlign::Justify;
+  p.wholeParagraph = p.justified;
   // With no text shown before, the new one shows as it is placed.
   if (!placed_) attachPlaced(p.fields);
   // Placing starts on the iteration after next: a call posted now may still
@@ -248,9 +256,15 @@ void PrivacyPanel::placeStep() {
   while (p.byte < s.size()) {
     const size_t b0 = p.byte, c0 = p.chr;
     size_t b = b0, c = c0;
+    bool inLine = false;  // cut inside a paragraph too long for one part
     for (; b < s.size(); ++b) {
       if (s[b] == '\n' && c - c0 >= kFieldChars && s[b - 1] != '\n' && b + 1 < s.size()) break;
-      if ((static_cast<unsigned char>(s[b]) & 0xC0) != 0x80) ++c;
+      const bool lead = (static_cast<unsigned char>(s[b]) & 0xC0) != 0x80;
+      if (lead && c - c0 >= kLongestPart && !p.wholeParagraph) {
+        inLine = true;
+        break;
+      }
+      if (lead) ++c;
     }
     // Characters [c0, c) in their runs, each with the whole text's
     // paragraph format, which is read from a field's first character.
@@ -267,14 +281,40 @@ void PrivacyPanel::placeStep() {
       }
       if (runs[k].end >= c) break;
     }
+    // A paragraph longer than a part is cut where its last whole line ends:
+    // lines are filled one after the other, so the part's lines are the
+    // paragraph's, and the next part goes on from there.
+    size_t kept = c - c0;
+    if (inLine) {
+      rt::text::TextLayout trial;
+      trial.update(part, boxWidth_, /*wordWrap=*/true);
+      const int lines = trial.numLines();
+      if (lines < 2) {
+        p.wholeParagraph = true;  // no line ends in it: the paragraph goes in one part
+        continue;
+      }
+      kept = trial.line(lines - 1)->offset;
+      part.truncate(kept);
+      // The spaces a line is broken after take no room there; at the end of
+      // the part they would.
+      size_t spaces = 0;
+      for (auto at = part.text().rbegin(); at != part.text().rend() && *at == ' '; ++at) ++spaces;
+      if (spaces < kept) part.truncate(kept - spaces);
+    }
     auto field = std::make_shared<PlacedLines>(std::move(part), boxWidth_, p.y);
     const double h = field->textHeight();
     p.fields->addChild(field);
     p.end = p.y + h;
     p.y = p.end + p.leading;
-    // On past the paragraph end the field stops at.
-    p.byte = b < s.size() ? b + 1 : b;
-    p.chr = b < s.size() ? c + 1 : c;
+    if (inLine) {
+      p.byte = b0 + rt::text::utf8Offset(std::string_view(s).substr(b0), kept);
+      p.chr = c0 + kept;
+    } else {
+      // On past the paragraph end the part stops at.
+      p.byte = b < s.size() ? b + 1 : b;
+      p.chr = b < s.size() ? c + 1 : c;
+      p.wholeParagraph = p.justified;
+    }
     while (p.run < runs.size() && runs[p.run].end <= p.chr) ++p.run;
     if (spentMs() >= kPlacingMs) break;
   }

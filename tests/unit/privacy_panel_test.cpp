@@ -91,6 +91,11 @@ TEST(PrivacyPanelPlacing, PlacedTextDrawsAsOneField) {
   const Case cases[] = {
       {"the shipped page", shippedPage()},
       {"a long page", longPage(8)},
+      {"one long paragraph", [] {
+         std::string s = "<body><p>";
+         for (int i = 0; i < 600; ++i) s += "Word" + std::to_string(i) + " and <b>more</b> words, ";
+         return s + "</p></body>";
+       }()},
       // which makes one field wrap all of its text at any character
       {"a run too long for a line at its end", longPage(1) + "<p>" + std::string(300, 'w') + "</p>"},
       {"centred, with line breaks and runs of empty lines",
@@ -176,9 +181,9 @@ TEST(PrivacyPanelPlacing, LinksInThePlacedTextOpen) {
   stage->addChild(root);
   PrivacyPanel panel;
   std::string words;
-  while (words.size() < 4000) words += "Words about privacy. ";
+  while (words.size() < 1000) words += "Words about privacy. ";
   const std::string page = "<body><p>" + words + "</p><p><a href=\"https://example.org/rules\">Rules</a> and " + words +
-                           "</p></body>";
+                           words + words + "</p></body>";
   ASSERT_TRUE(panel.showText(page, /*clean=*/true));
   panel.finishPlacing();
   panel.show(*root);

@@ -412,6 +412,9 @@ TEST_F(Consent, PrivacyTextIsShownAndCachedFromItsFullLength) {
     writeStub("privacy.mobile.html", pageOf(c.length));
     auto& pp = make();
     settle();
+    // A full text is placed over the frames after its arrival.
+    for (int i = 0; i < 1000 && pp.panel().placing(); ++i) tick();
+    ASSERT_FALSE(pp.panel().placing());
     auto field = pp.panel().field();
     EXPECT_EQ(pp.panel().showsNotice(), !c.full);
     EXPECT_EQ(rt::files::fileExists(PrivacyPolicy::policyFile()), c.full);
