@@ -55,3 +55,26 @@ function(ovrilla_room name)
     target_link_libraries(${target} INTERFACE ${uses} ${R_LIBS})
   endif()
 endfunction()
+
+# ovrilla_layer(NAME [USES layer...] [LIBS lib...])
+#
+# One library per folder of src/runtime (target ovrilla_runtime_NAME), whose
+# headers are included as "runtime/NAME/...". A layer sees its own headers and
+# those of the layers it USES (and theirs, which lie lower still), nothing
+# else: an include that points up a layer fails to compile.
+function(ovrilla_layer name)
+  cmake_parse_arguments(R "" "" "USES;LIBS" ${ARGN})
+  set(dir ${CMAKE_SOURCE_DIR}/src/runtime/${name})
+  set(view ${CMAKE_BINARY_DIR}/rooms/runtime-${name})
+  if(NOT EXISTS ${view}/runtime/${name})
+    file(MAKE_DIRECTORY ${view}/runtime)
+    file(CREATE_LINK ${dir} ${view}/runtime/${name} SYMBOLIC)
+  endif()
+  ovrilla_glob_sources(sources src/runtime/${name})
+  set(target ovrilla_runtime_${name})
+  list(TRANSFORM R_USES PREPEND ovrilla_runtime_ OUTPUT_VARIABLE uses)
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${view})
+  target_link_libraries(${target} PUBLIC ${uses} ${R_LIBS})
+  ovrilla_warnings(${target})
+endfunction()
