@@ -11,28 +11,9 @@
 #include <vector>
 
 #include "privacy/PrivacyText.h"
+#include "privacy_text_reference.h"
 
 namespace {
-
-std::string referenceClean(std::string text) {
-  auto eraseFirst = [&](const std::string& what) {
-    size_t at = text.find(what);
-    if (at != std::string::npos) text.erase(at, what.size());
-  };
-  for (int pass = 0; pass < 500; ++pass) {
-    eraseFirst("  ");
-    eraseFirst("\t");
-    size_t at = text.find("<br /><br />");
-    if (at != std::string::npos) text.replace(at, 12, "<br />");
-    eraseFirst("<br />");
-  }
-  size_t begin = text.find("<body>");
-  if (begin == std::string::npos) begin = 0;
-  size_t close = text.find("</body>");
-  size_t end = close == std::string::npos ? text.size() : close + 7;
-  if (end < begin) return {};
-  return text.substr(begin, end - begin);
-}
 
 std::string repeat(const std::string& piece, size_t times) {
   std::string out;
@@ -73,7 +54,7 @@ TEST(PrivacyTextCleaning, SameAsThePlainRuleOnTheShippedPageAndEdgeCases) {
        repeat("x \t ", 600) + repeat("y  ", 600) + repeat("<br<br /> />", 600)},
       {"long runs of breaks between words", repeat("w<br /><br /><br /><br /><br /><br /><br />", 300)},
   };
-  for (const auto& c : cases) EXPECT_EQ(ovrilla::cleanPrivacyText(c.in), referenceClean(c.in)) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(ovrilla::cleanPrivacyText(c.in), privacy_reference::clean(c.in)) << c.what;
 }
 
 // Random texts of the pieces the rule acts on, short ones and some long
@@ -86,7 +67,7 @@ TEST(PrivacyTextCleaning, SameAsThePlainRuleOnRandomTexts) {
     size_t count = n % 100 == 0 ? 3000 + random() % 4000 : random() % 60;
     std::string text;
     for (size_t i = 0; i < count; ++i) text += pieces[random() % pieces.size()];
-    ASSERT_EQ(ovrilla::cleanPrivacyText(text), referenceClean(text)) << "text " << n << ": [" << text << "]";
+    ASSERT_EQ(ovrilla::cleanPrivacyText(text), privacy_reference::clean(text)) << "text " << n << ": [" << text << "]";
   }
 }
 
