@@ -14,6 +14,7 @@
 
 #include "runtime/assets/Assets.h"
 #include "runtime/core/Log.h"
+#include "temp_files.h"
 #include "runtime/files/Files.h"
 #include "runtime/files/TextRecord.h"
 #include "runtime/platform/Folders.h"
@@ -23,36 +24,9 @@ using rt::files::Bytes;
 
 namespace {
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string tmpl = (fs::temp_directory_path() / "ovrilla-files-XXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data());
-  }
-  ~TempFolder() { fs::remove_all(path_); }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-struct LogCapture {
-  std::vector<std::string> lines;
-  int id;
-  LogCapture() : id(rt::addLogSink([this](std::string_view l) { lines.emplace_back(l); })) {}
-  ~LogCapture() { rt::removeLogSink(id); }
-  bool has(const std::string& part) const {
-    for (const auto& l : lines)
-      if (l.find(part) != std::string::npos) return true;
-    return false;
-  }
-};
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test_files::LogCapture;
+using test_files::slurp;
+using test_files::TempFolder;
 
 void spit(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;

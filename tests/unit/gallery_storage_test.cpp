@@ -20,6 +20,7 @@
 #include "gallery/StorageManagerFile.h"
 #include "runtime/codec/Picture.h"
 #include "runtime/core/Log.h"
+#include "temp_files.h"
 #include "runtime/core/Loop.h"
 #include "runtime/files/Files.h"
 #include "runtime/storage/LocalStore.h"
@@ -32,32 +33,11 @@ using ovrilla::StorageManagerFile;
 
 namespace {
 
-struct TempFolder {
-  std::string path;
-  TempFolder() {
-    std::string tmpl = (fs::temp_directory_path() / "ovrilla-gallery-XXXXXX").string();
-    path = ::mkdtemp(tmpl.data());
-  }
-  ~TempFolder() { fs::remove_all(path); }
-  std::string operator/(const std::string& name) const { return path + "/" + name; }
+using test_files::LogCapture;
+using test_files::slurp;
+struct TempFolder : test_files::TempFolder {
+  TempFolder() : test_files::TempFolder("ovrilla-gallery") {}
 };
-
-struct LogCapture {
-  std::vector<std::string> lines;
-  int id;
-  LogCapture() : id(rt::addLogSink([this](std::string_view l) { lines.emplace_back(l); })) {}
-  ~LogCapture() { rt::removeLogSink(id); }
-  bool has(const std::string& part) const {
-    for (const auto& l : lines)
-      if (l.find(part) != std::string::npos) return true;
-    return false;
-  }
-};
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void put(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -92,8 +72,8 @@ struct Stores {
   TempFolder dir;
   rt::LocalStore local;
   std::unique_ptr<IStorageManager> make(bool file) {
-    if (file) return std::make_unique<StorageManagerFile>(dir.path);
-    if (!local.isOpen()) local.open(dir.path);
+    if (file) return std::make_unique<StorageManagerFile>(dir.path());
+    if (!local.isOpen()) local.open(dir.path());
     auto s = std::make_unique<StorageManagerCookies>(&local);
     s->setGameTitle("Ovrilla");
     return s;
@@ -171,7 +151,7 @@ TEST_P(BothStores, PictureListsAreKeptOnlyInTheLocalStore) {
   });
   if (GetParam()) {
     EXPECT_FALSE(back);
-    EXPECT_TRUE(fs::is_empty(stores.dir.path)) << "the file store leaves no file for a picture list";
+    EXPECT_TRUE(fs::is_empty(stores.dir.path())) << "the file store leaves no file for a picture list";
   } else {
     ASSERT_TRUE(back);
     EXPECT_EQ(back->pixels, pictures[1]->pixels);
@@ -184,7 +164,7 @@ TEST_P(BothStores, PictureListsAreKeptOnlyInTheLocalStore) {
 
 TEST(StorageManagerFile, FilesHoldOneLengthPrefixedTextOrThePngBytes) {
   TempFolder dir;
-  StorageManagerFile s(dir.path);
+  StorageManagerFile s(dir.path());
   struct Case {
     std::function<void()> save;
     std::string bytes;
@@ -218,7 +198,7 @@ TEST(StorageManagerFile, FilesHoldOneLengthPrefixedTextOrThePngBytes) {
 TEST(StorageManagerFile, DamagedOrOddFilesReadAsTheFallback) {
   rt::setLogToStderr(false);
   TempFolder dir;
-  StorageManagerFile s(dir.path);
+  StorageManagerFile s(dir.path());
   struct Case {
     std::string bytes;
     int32_t asInt;  // loadInt with default 99
@@ -264,7 +244,7 @@ TEST(StorageManagerFile, DamagedOrOddFilesReadAsTheFallback) {
 
 TEST(StorageManagerFile, FileExistWantsAtLeastOneByte) {
   TempFolder dir;
-  StorageManagerFile s(dir.path);
+  StorageManagerFile s(dir.path());
   EXPECT_FALSE(s.fileExist("bg1.png"));
   put(dir / "bg1.png", "");
   EXPECT_FALSE(s.fileExist("bg1.png"));
@@ -278,7 +258,7 @@ TEST(StorageManagerFile, AFailedWriteKeepsWhatWasStored) {
   rt::setLogToStderr(false);
   TempFolder dir;
   bool full = false;
-  StorageManagerFile s(dir.path, [&](const std::string& path, const rt::files::Bytes& bytes) {
+  StorageManagerFile s(dir.path(), [&](const std::string& path, const rt::files::Bytes& bytes) {
     return !full && rt::files::writeFileAtomic(path, bytes);
   });
   s.saveInt(4, "screenNum.svf");
@@ -305,7 +285,7 @@ TEST(StorageManagerFile, AFailedWriteKeepsWhatWasStored) {
 // write past it fail as a full disk does.
 TEST(StorageManagerFile, FullDiskLeavesTheOldPicture) {
   TempFolder dir;
-  StorageManagerFile s(dir.path);
+  StorageManagerFile s(dir.path());
   ASSERT_TRUE(s.saveBmd(pattern(4, 4, 1), "bg1.png"));
   const std::string before = slurp(dir / "bg1.png");
   pid_t child = ::fork();
@@ -315,7 +295,7 @@ TEST(StorageManagerFile, FullDiskLeavesTheOldPicture) {
     rlimit limit{2048, 2048};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     rt::setLogToStderr(false);
-    StorageManagerFile inChild(dir.path);
+    StorageManagerFile inChild(dir.path());
     ::_exit(inChild.saveBmd(pattern(400, 300, 2), "bg1.png") ? 1 : 0);
   }
   int status = 0;
@@ -323,7 +303,7 @@ TEST(StorageManagerFile, FullDiskLeavesTheOldPicture) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the write should have reported failure";
   EXPECT_EQ(slurp(dir / "bg1.png"), before);
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 // Killed in the middle of a picture write, the file is the old picture or
@@ -337,12 +317,12 @@ TEST(StorageManagerFile, AKillDuringAPictureWriteLeavesOldOrNew) {
                                    rt::codec::encodePng(pictures[1])->size()};
   const std::string path = dir / "bg1.png";
   {
-    StorageManagerFile s(dir.path);
+    StorageManagerFile s(dir.path());
     ASSERT_TRUE(s.saveBmd(pictures[0], "bg1.png"));
   }
   auto writeUnderWay = [&] {
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir.path, ec))
+    for (const auto& e : fs::directory_iterator(dir.path(), ec))
       if (e.path().filename() != "bg1.png") return true;
     uintmax_t size = fs::file_size(path, ec);
     return !ec && size != wholeSizes[0] && size != wholeSizes[1];
@@ -354,7 +334,7 @@ TEST(StorageManagerFile, AKillDuringAPictureWriteLeavesOldOrNew) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       rt::setLogToStderr(false);
-      StorageManagerFile s(dir.path);
+      StorageManagerFile s(dir.path());
       for (int i = 1;; ++i) s.saveBmd(pictures[i % 2], "bg1.png");
     }
     bool targeted = round % 4 != 3;
@@ -375,7 +355,7 @@ TEST(StorageManagerFile, AKillDuringAPictureWriteLeavesOldOrNew) {
     ASSERT_TRUE(image) << "round " << round << ": a broken picture of " << bytes->size() << " bytes";
     EXPECT_TRUE(image->pixels == pictures[0].pixels || image->pixels == pictures[1].pixels) << "round " << round;
     // What a killed write leaves beside the picture is not the picture.
-    for (const auto& e : fs::directory_iterator(dir.path))
+    for (const auto& e : fs::directory_iterator(dir.path()))
       if (e.path().filename() != "bg1.png") fs::remove(e.path());
   }
   EXPECT_GT(caughtWriting, 0) << "no kill came during a write";
@@ -398,7 +378,7 @@ TEST(StorageManagerCookies, KeysDropOnlyTheFirstDotAndTheFirstSlash) {
 TEST(StorageManagerCookies, ValuesAreKeptInTheStoresOwnKindsUnderTheGamesRecord) {
   TempFolder dir;
   rt::LocalStore local;
-  ASSERT_TRUE(local.open(dir.path));
+  ASSERT_TRUE(local.open(dir.path()));
   StorageManagerCookies s(&local);
   s.setGameTitle("Ovrilla");
   s.saveInt(7, "screenNum.svf");
@@ -408,7 +388,7 @@ TEST(StorageManagerCookies, ValuesAreKeptInTheStoresOwnKindsUnderTheGamesRecord)
   // What is on disk, read by a fresh store.
   local.close();
   rt::LocalStore again;
-  ASSERT_TRUE(again.open(dir.path));
+  ASSERT_TRUE(again.open(dir.path()));
   rt::Record r = again.get("Ovrilla");
   EXPECT_EQ(r["screenNumsvf"], rt::StoredValue(7));
   EXPECT_EQ(r["saveFilesvf"], rt::StoredValue(rt::StoredList{3, 0, 17}));
@@ -432,7 +412,7 @@ TEST(StorageManagerCookies, ValuesOfOtherKindsReadAsTheFallback) {
   rt::setLogToStderr(false);
   TempFolder dir;
   rt::LocalStore local;
-  ASSERT_TRUE(local.open(dir.path));
+  ASSERT_TRUE(local.open(dir.path()));
   local.set("Ovrilla", rt::Record{{"nsvf", rt::StoredMap{{"k", 1}}},
                                   {"tsvf", "12"},
                                   {"rsvf", 3.9},
@@ -465,7 +445,7 @@ TEST(StorageManagerCookies, WritesThatCannotBeKeptReachTheCaller) {
   EXPECT_EQ(s.loadInt(3, "screenNum.svf"), 3);
 
   rt::LocalStore open;
-  ASSERT_TRUE(open.open(dir.path));
+  ASSERT_TRUE(open.open(dir.path()));
   StorageManagerCookies untitled(&open);
   EXPECT_THROW(untitled.saveInt(1, "screenNum.svf"), StorageError);
   rt::setLogToStderr(true);
@@ -477,7 +457,7 @@ TEST(StorageManagerCookies, FullDiskKeepsTheStoredRecord) {
   TempFolder dir;
   {
     rt::LocalStore local;
-    ASSERT_TRUE(local.open(dir.path));
+    ASSERT_TRUE(local.open(dir.path()));
     StorageManagerCookies s(&local);
     s.setGameTitle("Ovrilla");
     s.saveInt(4, "screenNum.svf");
@@ -487,7 +467,7 @@ TEST(StorageManagerCookies, FullDiskKeepsTheStoredRecord) {
   if (child == 0) {
     rt::setLogToStderr(false);
     rt::LocalStore local;
-    if (!local.open(dir.path)) ::_exit(3);
+    if (!local.open(dir.path())) ::_exit(3);
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{64 * 1024, 64 * 1024};
     ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -505,7 +485,7 @@ TEST(StorageManagerCookies, FullDiskKeepsTheStoredRecord) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the write was reported kept; 2: the integer was lost";
   rt::LocalStore after;
-  ASSERT_TRUE(after.open(dir.path));
+  ASSERT_TRUE(after.open(dir.path()));
   StorageManagerCookies s(&after);
   s.setGameTitle("Ovrilla");
   EXPECT_EQ(s.loadInt(0, "screenNum.svf"), 4);
