@@ -1,10 +1,12 @@
 #include "shell/GameRoot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ads/AdController.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Random.h"
+#include "runtime/display/RasterWarmup.h"
 #include "runtime/display/SymbolFactory.h"
 #include "runtime/display/Stage.h"
 #include "runtime/sound/SoundSystem.h"
@@ -19,6 +21,10 @@
 #include "shell/sound/SoundControl.h"
 
 namespace ovrilla {
+
+namespace {
+constexpr double kDrawAheadDelayMs = 100;
+}  // namespace
 
 void GameRoot::registerClass() { rt::SymbolFactory::instance().registerClass<GameRoot>(kSymbol); }
 
@@ -64,9 +70,44 @@ void GameRoot::prepare() {
       arrive();
     });
   };
-  addFrameScript(1, [this] { preloader_->arrive(); });
-  for (auto& [label, screen] : screens_) at(label, [s = screen.get()] { s->arrive(); });
-  for (const std::string& scene : scenes_->labels()) at(scene, [this] { sceneArrive(); });
+  addFrameScript(1, [this] {
+    preloader_->arrive();
+    drawAhead("");
+  });
+  for (auto& [label, screen] : screens_)
+    at(label, [this, label, s = screen.get()] {
+      s->arrive();
+      drawAhead(label);
+    });
+  for (const std::string& scene : scenes_->labels())
+    at(scene, [this, scene] {
+      sceneArrive();
+      drawAhead(scene);
+    });
+}
+
+// The pictures of the screens that may follow this one are drawn off the
+// frame while it plays, so the next arrival does not wait for them. A
+// moment after the arrival, so that its own frame is not made longer.
+void GameRoot::drawAhead(const std::string& label) {
+  static const std::map<std::string, std::vector<std::string>> kMayFollow = {
+      {"", {"startpage"}},          {"startpage", {"menupage1"}},  {"page2", {"page3"}},
+      {"page3", {"empty", "page4"}}, {"page4", {"page5"}},          {"page5", {"empty"}},
+      {"page1", {"page6"}},         {"page6", {"endpage"}},        {"empty", {"menupage1"}},
+      {"endpage", {"startpage"}},
+  };
+  std::vector<std::string> next;
+  if (label == "menupage1") {
+    // The levels open to the child, the newest first.
+    const char* const levels[] = {"page2", "page3", "page1"};
+    for (int i = std::clamp(levelNum, 0, 2); i >= 0; --i) next.push_back(levels[i]);
+  } else if (auto it = kMayFollow.find(label); it != kMayFollow.end()) {
+    next = it->second;
+  }
+  if (next.empty()) return;
+  after(kDrawAheadDelayMs, label, [this, next] {
+    for (const auto& n : next) rt::RasterWarmup::instance().warmFrame(*this, n);
+  });
 }
 
 // The shared operations, reachable by name for the art's clips, the leave

@@ -111,6 +111,7 @@ class GameRoot : public rt::MovieClip, public SceneHost, public SharedState {
 
  private:
   void sceneArrive();
+  void drawAhead(const std::string& label);
   void defineMethods();
 
   std::unique_ptr<SceneSet> scenes_;

@@ -112,4 +112,29 @@ TEST(Launch, FrameLogHasALinePerFrame) {
   std::filesystem::remove_all(folder);
 }
 
+// A script plays headless in virtual time, or with --windowed in the window
+// in real time; the two modes exclude each other.
+TEST(Launch, AScriptPlaysHeadlessUnlessWindowed) {
+  const struct {
+    std::vector<std::string> args;
+    bool ok, headless;
+  } cases[] = {
+      {{"--script", "a.autopilot"}, true, true},
+      {{"--script", "a.autopilot", "--windowed"}, true, false},
+      {{"--windowed", "--script", "a.autopilot", "--frame-log", "f.tsv"}, true, false},
+      {{"--headless", "--windowed", "--script", "a.autopilot"}, false, true},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    auto o = rt::parseLaunchOptions(c.args, error);
+    SCOPED_TRACE(c.args.back());
+    ASSERT_EQ(bool(o), c.ok) << error;
+    if (o) {
+      EXPECT_EQ(o->headless, c.headless);
+    } else {
+      EXPECT_EQ(error, "--windowed and --headless exclude each other");
+    }
+  }
+}
+
 }  // namespace

@@ -53,8 +53,8 @@ std::string pageOf(size_t n) {
   return head + words + tail;
 }
 
-// One publisher stand-in for the whole suite (stopping one waits for its
-// idle connections); each test starts from a fresh copy of its answers.
+// One publisher stand-in for the whole suite; each test starts from a fresh
+// copy of its answers.
 struct Consent : ::testing::Test {
   static inline std::unique_ptr<stub::PublisherStub> server;
   static inline fs::path stubDir;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -27,8 +29,10 @@ namespace {
 
 // A mono 16-bit PCM WAV of ms milliseconds at the mixer's own rate, so the
 // decoded length is exact.
-std::string wav(int ms) {
-  const uint32_t rate = 44100, frames = rate * ms / 1000, data = frames * 2;
+// With float samples (format 3) the headers tell no length the game reads:
+// only the decoder does.
+std::string wav(int ms, bool floatSamples = false) {
+  const uint32_t rate = 44100, frames = rate * ms / 1000, bytes = floatSamples ? 4 : 2, data = frames * bytes;
   std::string out;
   auto u32 = [&](uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
@@ -41,15 +45,24 @@ std::string wav(int ms) {
   u32(36 + data);
   out += "WAVEfmt ";
   u32(16);
-  u16(1);
+  u16(floatSamples ? 3 : 1);
   u16(1);
   u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
+  u32(rate * bytes);
+  u16(static_cast<uint16_t>(bytes));
+  u16(static_cast<uint16_t>(bytes * 8));
   out += "data";
   u32(data);
-  for (uint32_t i = 0; i < frames; ++i) u16(static_cast<uint16_t>((i % 100) * 300));
+  for (uint32_t i = 0; i < frames; ++i) {
+    if (!floatSamples) {
+      u16(static_cast<uint16_t>((i % 100) * 300));
+      continue;
+    }
+    float f = (i % 100) / 200.0f;
+    uint32_t v;
+    std::memcpy(&v, &f, 4);
+    u32(v);
+  }
   return out;
 }
 
@@ -66,7 +79,7 @@ class SoundTest : public ::testing::Test {
     rt::assets::setRoot(root_);
     ASSERT_TRUE(rt::Loop::current().headless());
     sound_ = std::make_unique<MixerSoundSystem>(MixerSoundSystem::Output::Virtual);
-    ASSERT_TRUE(sound_->ready()) << "the mixer should open on the dummy driver";
+    ASSERT_TRUE(sound_->ready());
     t0_ = now();
   }
   void TearDown() override {
@@ -313,11 +326,45 @@ TEST_F(SoundTest, DeviceWithoutAudioOutputPlaysSilentlyInTime) {
     ::unsetenv("SDL_AUDIODRIVER");
 }
 
+// Headless, no audio device is opened (its thread mixes nothing anyone hears
+// and its shutdown waits for a buffer) unless a sound's length needs the
+// decoder; either way a sound lasts its length.
+TEST_F(SoundTest, VirtualOutputOpensTheMixerOnlyToLearnALength) {
+  std::ofstream(root_ + "/assets/sounds/float.wav", std::ios::binary) << wav(750, true);
+  const struct {
+    const char* asset;
+    double lengthMs;
+    bool mixerOpen;  // after the play
+  } cases[] = {
+      {"btns.wav", 500, false},
+      {"campfire.wav", 2000, false},
+      {"float.wav", 750, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.asset);
+    t0_ = now();
+    auto ch = sound_->play(c.asset);
+    EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr) != 0, c.mixerOpen);
+    EXPECT_NEAR(sound_->lengthMs(c.asset), c.lengthMs, 0.1);
+    at(c.lengthMs - 1);
+    EXPECT_TRUE(ch->playing());
+    at(c.lengthMs);
+    EXPECT_FALSE(ch->playing());
+  }
+}
+
 // Headless runs never decode: a sound lasts what its headers say, which must
 // be what the decoder gives, to the sample, for every sound the game ships.
 TEST(SoundLength, HeadersGiveTheDecodedLengthOfEveryShippedSound) {
-  MixerSoundSystem mixer(MixerSoundSystem::Output::Virtual);  // opens the mixer on the dummy driver
-  ASSERT_TRUE(mixer.ready());
+  // The mixer as the game opens it, on the dummy driver.
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+  ASSERT_EQ(Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024), 0) << Mix_GetError();
+  struct Close {
+    ~Close() {
+      Mix_CloseAudio();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+  } close;
   int freq = 0, channels = 0;
   Uint16 format = 0;
   ASSERT_NE(Mix_QuerySpec(&freq, &format, &channels), 0);

@@ -6,6 +6,7 @@
 #include <httplib.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <sstream>
 #include <thread>
 
+#include "Connection.h"
 #include "PublisherStub.h"
 #include "SafePath.h"
 
@@ -320,6 +322,39 @@ TEST_F(StubServer, StoppingReleasesHeldAnswersAtOnce) {
   server_->stop();
   EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
   waiting.join();
+}
+
+// A client that keeps its connection for the next request: the answer goes
+// out without waiting for the client's acknowledgement of its head (no
+// Nagle delay on the server's side), and a stop does not wait for the
+// client's next request.
+TEST_F(StubServer, AKeptConnectionNeitherSlowsAnswersNorHoldsTheStop) {
+  start();
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(server_->port()));
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+  const std::string ask = "GET /privacy.mobile.html HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  ASSERT_EQ(::send(fd, ask.data(), ask.size(), 0), ssize_t(ask.size()));
+  char buf[256];
+  ASSERT_GT(::recv(fd, buf, sizeof buf, 0), 0);
+  sockaddr_in mine{};
+  socklen_t len = sizeof mine;
+  ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&mine), &len), 0);
+  int served = stub::findConnection(server_->port(), ntohs(mine.sin_port));
+  ASSERT_GE(served, 0);
+  int noDelay = 0;
+  len = sizeof noDelay;
+  ASSERT_EQ(::getsockopt(served, IPPROTO_TCP, TCP_NODELAY, &noDelay, &len), 0);
+  EXPECT_NE(noDelay, 0);
+
+  auto began = std::chrono::steady_clock::now();
+  server_->stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(2));
+  ::close(fd);
 }
 
 // Held answers and senders that never finish their headers each keep a

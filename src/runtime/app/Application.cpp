@@ -10,6 +10,8 @@
 #include "runtime/app/NativeApp.h"
 #include "runtime/core/Log.h"
 #include "runtime/display/MovieClip.h"
+#include "runtime/display/RasterStore.h"
+#include "runtime/display/RasterWarmup.h"
 #include "runtime/net/WebClient.h"
 #include "runtime/render/CairoPainter.h"
 #include "runtime/render/SdlPainter.h"
@@ -121,6 +123,15 @@ bool Application::init() {
   }
   compositor_ = std::make_unique<Compositor>(*painter_);
   if (!options_.frameLog.empty()) frameLog_.open(options_.frameLog);
+  // Drawing every frame, what comes next is drawn ahead, off the loop's
+  // thread; a headless run draws only its screenshots and warms nothing.
+  // The store keeps what a few screens need, which grows with the screen.
+  int ow = 0, oh = 0;
+  outputSize(ow, oh);
+  RasterWarmup::instance().setView(
+      Matrix::scaling(double(ow) / stage_->stageWidth(), double(oh) / stage_->stageHeight()));
+  RasterWarmup::instance().setEnabled(!options_.headless || options_.renderEveryFrame);
+  RasterStore::shared().setByteBudget(std::max(size_t(32) << 20, size_t(ow) * size_t(oh) * 4 * 8));
   return true;
 }
 
@@ -189,6 +200,7 @@ void Application::tick() {
   times_ = FrameTimes{};
   times_.clockMs = loop_->nowMs();
   ++frames_;
+  RasterStore::shared().startFrame();
   // Headless, the network answers within the tick: virtual time does not
   // run ahead of requests that a real second would have answered.
   if (options_.headless && net::WebClient::instance().inFlight() > 0) net::WebClient::instance().settle(kSettleMs);
@@ -207,12 +219,19 @@ void Application::tick() {
   if (auto* vc = loop_->virtualClock()) vc->advance(frameMs());
 }
 
+void Application::outputSize(int& w, int& h) const {
+  w = stage_->stageWidth();
+  h = stage_->stageHeight();
+  if (window_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+  w = std::max(1, w);
+  h = std::max(1, h);
+}
+
 void Application::render() {
-  int ow = stage_->stageWidth(), oh = stage_->stageHeight();
-  if (window_) SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-  ow = std::max(1, ow);
-  oh = std::max(1, oh);
+  int ow = 0, oh = 0;
+  outputSize(ow, oh);
   Matrix view = Matrix::scaling(double(ow) / stage_->stageWidth(), double(oh) / stage_->stageHeight());
+  RasterWarmup::instance().setView(view);
   if (softwareFrame_ && (frame_.width != ow || frame_.height != oh)) {
     frame_ = Image(ow, oh, 0xff000000u);
     static_cast<CairoPainter&>(*painter_).retarget(frame_);
@@ -256,25 +275,34 @@ void Application::updateCursor() {
 
 int Application::run() {
   auto& app = NativeApp::instance();
-  double next = loop_->nowMs();
   while (!app.exitRequested()) {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) handleEvent(e);
-    if (app.exitRequested()) break;
-    double now = loop_->nowMs();
     if (options_.headless) {
-      tick();
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) handleEvent(e);
+      if (!app.exitRequested()) tick();
       continue;
     }
-    if (now >= next) {
-      tick();
-      next += frameMs();
-      if (next < now - 250) next = now + frameMs();  // after a stall, do not race to catch up
-    } else {
-      SDL_Delay(static_cast<Uint32>(std::max(1.0, std::min(next - now, 10.0))));
-    }
+    frameInTime();
   }
   return app.exitCode();
+}
+
+bool Application::frameInTime() {
+  auto& app = NativeApp::instance();
+  if (nextFrameMs_ < 0) nextFrameMs_ = loop_->nowMs();
+  for (;;) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handleEvent(e);
+    if (app.exitRequested()) return false;
+    const double now = loop_->nowMs();
+    if (now >= nextFrameMs_) {
+      tick();
+      nextFrameMs_ += frameMs();
+      if (nextFrameMs_ < now - 250) nextFrameMs_ = now + frameMs();  // after a stall, do not race to catch up
+      return true;
+    }
+    SDL_Delay(static_cast<Uint32>(std::max(1.0, std::min(nextFrameMs_ - now, 10.0))));
+  }
 }
 
 void Application::runFrames(int n) {

@@ -49,6 +49,9 @@ class Application {
   void tick();
   // Runs the window until the application exits; returns the exit code.
   int run();
+  // Window: handles input until the next frame is due, then makes it;
+  // false when the application exits first.
+  bool frameInTime();
   // Headless: runs n frames (stops early when the application exits).
   void runFrames(int n);
 
@@ -65,6 +68,7 @@ class Application {
  private:
   void handleEvent(const SDL_Event& e);
   void render();
+  void outputSize(int& w, int& h) const;
   void present();
   void advanceTimelines();
   void updateCursor();
@@ -85,6 +89,7 @@ class Application {
   SDL_Cursor* hand_ = nullptr;
   bool handShown_ = false;
   uint64_t frames_ = 0;
+  double nextFrameMs_ = -1;  // when the window's next frame is due
   bool fullscreen_ = false;
   FrameLog frameLog_;
   FrameTimes times_;  // of the frame being made

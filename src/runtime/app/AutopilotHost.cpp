@@ -131,7 +131,13 @@ void AutopilotHost::accelerometer(double x, double y, double z) {
     log("[autopilot] no accelerometer is bound; reading ignored");
 }
 
-void AutopilotHost::advanceFrame() { app_.tick(); }
+void AutopilotHost::advanceFrame() {
+  // In a window frames come at the stage's rate, as a player sees them.
+  if (app_.headless())
+    app_.tick();
+  else
+    app_.frameInTime();
+}
 double AutopilotHost::nowMs() const { return app_.loop().nowMs(); }
 
 bool AutopilotHost::soundPlayedSince(const std::string& name, double sinceMs) {

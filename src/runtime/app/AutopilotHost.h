@@ -2,7 +2,8 @@
 // The running application as the autopilot sees it: paths resolve from the
 // game's root object ("root" names it; "stage" names the stage), pointer
 // input goes through the stage as if it came from the mouse, and each
-// advanced frame is a real tick of the application in virtual time.
+// advanced frame is a real tick of the application in virtual time (in a
+// window, --windowed: a frame in real time at the stage's rate).
 // Services that live outside the display tree (the sound log, the request
 // log, the accelerometer) are bound by whoever starts the game. "device"
 // names the device facts (device.versionText, device.language,

@@ -9,7 +9,7 @@ const char* launchUsage() {
   return "usage: ovrilla [--headless] [--script FILE] [--screenshots DIR] [--data-dir DIR]\n"
          "               [--log FILE] [--sound-log FILE] [--request-log FILE]\n"
          "               [--frame-log FILE] [--art FILE] [--root SYMBOL] [--frames N]\n"
-         "               [--window WxH] [--seed N] [--draw-every-frame]\n";
+         "               [--window WxH] [--windowed] [--seed N] [--draw-every-frame]\n";
 }
 
 namespace {
@@ -37,6 +37,10 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
     }
     if (a == "--draw-every-frame") {
       o.drawEveryFrame = true;
+      continue;
+    }
+    if (a == "--windowed") {
+      o.windowed = true;
       continue;
     }
     if (a == "--help" || a == "-h") {
@@ -72,7 +76,11 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
       }
     }
   }
-  if (!o.script.empty()) o.headless = true;
+  if (o.windowed && o.headless) {
+    error = "--windowed and --headless exclude each other";
+    return std::nullopt;
+  }
+  if (!o.script.empty() && !o.windowed) o.headless = true;
   return o;
 }
 

@@ -4,9 +4,10 @@
 //   ovrilla [--headless] [--script FILE] [--screenshots DIR] [--data-dir DIR]
 //           [--log FILE] [--sound-log FILE] [--request-log FILE]
 //           [--frame-log FILE] [--art FILE] [--root SYMBOL] [--frames N]
-//           [--window WxH] [--seed N]
+//           [--window WxH] [--windowed] [--seed N]
 //
-// --script implies --headless. --data-dir replaces the private, documents and
+// --script implies --headless unless --windowed is given: then the script
+// plays in the window, in real time (to time its frames with --frame-log). --data-dir replaces the private, documents and
 // home folders (tests never touch the real ones). --frames stops a headless
 // run without a script after N frames. --frame-log writes a line per frame of
 // the time it took (FrameLog.h). --seed starts the run's source of chance
@@ -24,6 +25,8 @@ struct LaunchOptions {
   // Headless, draws every frame as a window would, not only for screenshots
   // (for timing the frames with --frame-log).
   bool drawEveryFrame = false;
+  // With a script: plays it in the window, frames paced in real time.
+  bool windowed = false;
   std::string script;
   std::string screenshots;
   std::string dataDir;

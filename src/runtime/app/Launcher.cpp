@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -12,6 +16,7 @@
 #include "runtime/autopilot/Autopilot.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Random.h"
+#include "runtime/display/RasterWarmup.h"
 #include "runtime/display/SymbolFactory.h"
 #include "runtime/device/Accelerometer.h"
 #include "runtime/net/RequestLog.h"
@@ -69,6 +74,12 @@ void bindServices(AutopilotHost& host) {
 }  // namespace
 
 int launch(int argc, char** argv, const GameSetup& game) {
+#if defined(__GLIBC__)
+  // Pictures of a screen and more are made and dropped as screens come and
+  // go; with memory of their own they give it back when dropped, where
+  // glibc's moving threshold would keep them in a heap that only grows.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto opts = parseLaunchOptions(args, error);
@@ -105,6 +116,8 @@ int launch(int argc, char** argv, const GameSetup& game) {
     stopServices();
     return kExitArtBroken;
   }
+  // The root's first frame is drawn as soon as the root is made: begin now.
+  RasterWarmup::instance().warmSymbol(rootName, app.stage().concatenatedMatrix());
   try {
     if (game.beforeRoot) game.beforeRoot(app, *opts);
   } catch (const art::ArtError& e) {

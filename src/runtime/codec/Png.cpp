@@ -70,11 +70,9 @@ std::optional<Bytes> encodePng(const Image& image, std::string* error) {
   png.width = uint32_t(image.width);
   png.height = uint32_t(image.height);
   png.format = PNG_FORMAT_RGBA;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&png, nullptr, &size, 0, rgba.data(), 0, nullptr)) {
-    fail(error, std::string("PNG encoding failed: ") + png.message);
-    return std::nullopt;
-  }
+  // Written once into room for the largest file the picture can give: asking
+  // libpng for the size first would compress the whole picture twice.
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
   Bytes out(size);
   if (!png_image_write_to_memory(&png, out.data(), &size, 0, rgba.data(), 0, nullptr)) {
     fail(error, std::string("PNG encoding failed: ") + png.message);

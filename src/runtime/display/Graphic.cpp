@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "runtime/display/RasterStore.h"
+
 namespace rt {
 
 double Graphic::scaleStep(double scale) {
@@ -18,14 +20,22 @@ bool Graphic::rasterFresh(double scale) const {
 
 const Raster& Graphic::raster(double scale) const {
   if (rasterFresh(scale)) return cache_;
-  double s = scaleStep(scale);
-  Rect b = localBounds();
-  cache_ = Raster{};
+  const double s = scaleStep(scale);
+  if (auto art = sharedArt()) {
+    cache_ = RasterStore::shared().get(art, s);
+  } else {
+    cache_ = rasterise(localBounds(), s, [this](cairo_t* cr) { paint(cr); });
+  }
   cache_.version = contentVersion();
-  cache_.scale = s;
+  return cache_;
+}
+
+Raster Graphic::rasterise(Rect b, double s, const std::function<void(cairo_t*)>& paint) {
+  Raster r;
+  r.scale = s;
   if (b.isEmpty()) {
-    cache_.image = std::make_shared<Image>();
-    return cache_;
+    r.image = std::make_shared<Image>();
+    return r;
   }
   // One pixel of margin so antialiased edges are not cut.
   int x0 = static_cast<int>(std::floor(b.left() * s)) - 1, y0 = static_cast<int>(std::floor(b.top() * s)) - 1;
@@ -41,10 +51,10 @@ const Raster& Graphic::raster(double scale) const {
   cairo_destroy(cr);
   cairo_surface_flush(surf);
   cairo_surface_destroy(surf);
-  cache_.image = img;
-  cache_.originX = x0 / s;
-  cache_.originY = y0 / s;
-  return cache_;
+  r.image = img;
+  r.originX = x0 / s;
+  r.originY = y0 / s;
+  return r;
 }
 
 bool Graphic::hitLocal(Point local) const {

@@ -4,6 +4,9 @@
 // compositor puts that raster on screen under the object's transform.
 #include <cairo.h>
 
+#include <functional>
+#include <memory>
+
 #include "runtime/core/Image.h"
 #include "runtime/display/DisplayObject.h"
 
@@ -16,6 +19,8 @@ struct Raster {
   double scale = 1;      // raster pixels per local unit
   uint64_t version = 0;  // content version it was made from
 };
+
+class VectorArt;
 
 class Graphic : public DisplayObject {
  public:
@@ -30,6 +35,15 @@ class Graphic : public DisplayObject {
   bool rasterFresh(double scale) const;
   bool hitLocal(Point local) const override;
   static double scaleStep(double scale);
+  // Draws `paint` (local units) over `bounds` at `step` pixels per unit, with
+  // a pixel of margin: how every raster is made.
+  static Raster rasterise(Rect bounds, double step, const std::function<void(cairo_t*)>& paint);
+
+ protected:
+  // The library art that alone makes up this object's content, when it
+  // does: its rasters are then shared with every other object showing it
+  // (RasterStore).
+  virtual std::shared_ptr<const VectorArt> sharedArt() const { return nullptr; }
 
  private:
   mutable Raster cache_;

@@ -163,19 +163,19 @@ void MovieClip::syncChildren() {
   }
 }
 
-void MovieClip::applyKeys(DisplayObject& child, const art::Placement& p) const {
-  if (p.keys.empty()) return;
+art::Transform MovieClip::transformAt(const art::Placement& p, int frame) {
+  if (p.keys.empty()) return {};
   const art::Keyframe* k = &p.keys.front();
   const art::Keyframe* next = nullptr;
   for (size_t i = 0; i < p.keys.size(); ++i) {
-    if (p.keys[i].frame <= frame_) {
+    if (p.keys[i].frame <= frame) {
       k = &p.keys[i];
       next = i + 1 < p.keys.size() ? &p.keys[i + 1] : nullptr;
     }
   }
   art::Transform t = k->transform;
   if (k->tween && next && next->frame > k->frame) {
-    double u = double(frame_ - k->frame) / double(next->frame - k->frame);
+    double u = double(frame - k->frame) / double(next->frame - k->frame);
     double e = ease(k->ease, std::clamp(u, 0.0, 1.0));
     const art::Transform& b = next->transform;
     auto mix = [e](double a, double z) { return a + (z - a) * e; };
@@ -186,6 +186,12 @@ void MovieClip::applyKeys(DisplayObject& child, const art::Placement& p) const {
     t.rotation = mix(t.rotation, b.rotation);
     t.alpha = mix(t.alpha, b.alpha);
   }
+  return t;
+}
+
+void MovieClip::applyKeys(DisplayObject& child, const art::Placement& p) const {
+  if (p.keys.empty()) return;
+  const art::Transform t = transformAt(p, frame_);
   child.applyTimelineTransform(t.x, t.y, t.scaleX, t.scaleY, t.rotation, t.alpha, t.visible);
 }
 

@@ -30,6 +30,7 @@ class MovieClip : public Container {
   // Binds the clip to its symbol; build() then makes frame 1.
   void setSymbol(std::shared_ptr<const art::Library> lib, const art::Symbol* sym);
   const art::Symbol* symbol() const { return symbol_; }
+  const std::shared_ptr<const art::Library>& library() const { return lib_; }
   // Makes the children of frame 1 and runs its actions. Called once by the
   // factory after the clip is owned by a shared pointer.
   void build();
@@ -62,6 +63,12 @@ class MovieClip : public Container {
   // looping after the last.
   void advance();
 
+  // Where the timeline puts a placement's instance on `frame`: its keys,
+  // tweened between them.
+  static art::Transform transformAt(const art::Placement& p, int frame);
+  // A frame by label or number ("3"); -1 when there is none.
+  int resolveFrame(const std::string& labelOrNumber) const;
+
   // True while the actions of a jump to the frame already shown run (the
   // handler may leave out what would undo the picture since that arrival).
   bool repeatArrival() const { return repeatArrival_; }
@@ -84,7 +91,6 @@ class MovieClip : public Container {
   void applyKeys(DisplayObject& child, const art::Placement& p) const;
   void runActions();
   bool runBuiltin(const art::FrameAction& a);
-  int resolveFrame(const std::string& labelOrNumber) const;
 
   std::shared_ptr<const art::Library> lib_;
   const art::Symbol* symbol_ = nullptr;

@@ -65,6 +65,9 @@ class Shape : public Graphic {
   Rect localBounds() const override;
   void paint(cairo_t* cr) const override;
 
+ protected:
+  std::shared_ptr<const VectorArt> sharedArt() const override { return graphics_.empty() ? art_ : nullptr; }
+
  private:
   std::shared_ptr<const VectorArt> art_;
   Graphics graphics_;

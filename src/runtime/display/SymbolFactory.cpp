@@ -35,12 +35,7 @@ DisplayObjectPtr SymbolFactory::create(const std::shared_ptr<const art::Library>
     else clip->className = name;
     obj = clip;
   } else if (sym->kind == art::SymbolKind::Shape) {
-    auto key = std::make_pair(L, name);
-    auto it = artCache_.find(key);
-    std::shared_ptr<const VectorArt> art;
-    if (it != artCache_.end()) art = it->second;
-    else if (artLoader_) art = artCache_[key] = artLoader_(*L, *sym);
-    auto shape = std::make_shared<Shape>(art);
+    auto shape = std::make_shared<Shape>(artFor(*L, *sym));
     shape->className = name;
     obj = shape;
   } else if (sym->kind == art::SymbolKind::Text) {
@@ -58,6 +53,13 @@ DisplayObjectPtr SymbolFactory::create(const std::shared_ptr<const art::Library>
   if (build)
     if (auto clip = std::dynamic_pointer_cast<MovieClip>(obj)) clip->build();
   return obj;
+}
+
+std::shared_ptr<const VectorArt> SymbolFactory::artFor(const art::Library& lib, const art::Symbol& sym) {
+  auto key = std::make_pair(&lib, sym.name);
+  if (auto it = artCache_.find(key); it != artCache_.end()) return it->second;
+  if (!artLoader_) return nullptr;
+  return artCache_[key] = artLoader_(lib, sym);
 }
 
 std::shared_ptr<MovieClip> SymbolFactory::createClip(const std::string& symbol) {

@@ -47,6 +47,9 @@ class SymbolFactory {
                           bool build = true);
   DisplayObjectPtr create(const std::string& symbol) { return create(lib_, symbol); }
   std::shared_ptr<MovieClip> createClip(const std::string& symbol);
+  // The drawing every shape of a shape symbol shows (one object per symbol),
+  // or nullptr when it has none.
+  std::shared_ptr<const VectorArt> artFor(const art::Library& lib, const art::Symbol& sym);
 
   // Forgets classes, hooks and cached art (tests).
   void reset();

@@ -56,6 +56,9 @@ struct MixerSoundSystem::Core {
 
   Output output;
   bool open = false;
+  // Virtual output opens the mixer only for a sound whose headers tell no
+  // length, once: opening an audio device costs a thread and its shutdown.
+  bool triedMixer = false;
   bool ownsAudioSubsystem = false;
   int freq = 44100;
   int bytesPerFrame = 4;
@@ -276,7 +279,7 @@ const MixerSoundSystem::Core::Decoded& MixerSoundSystem::Core::decode(const std:
   auto it = decoded.find(asset);
   if (it != decoded.end()) return it->second;
   Decoded d;
-  if (open) {
+  if (open || output == Output::Virtual) {
     if (auto bytes = assets::read(soundAssetPath(asset))) {
       const auto length = soundLengthMs(*bytes);
       if (length) d.lengthMs = *length;
@@ -286,7 +289,11 @@ const MixerSoundSystem::Core::Decoded& MixerSoundSystem::Core::decode(const std:
         if (!length) d.lengthMs = d.samples.get() ? 1000.0 * d.samples.get()->alen / (double(freq) * bytesPerFrame) : 0;
       } else if (!length) {
         // Nothing is heard; the samples only tell the length.
-        if (Mix_Chunk* chunk = decodeNow(asset, *bytes)) {
+        if (!open && !triedMixer) {
+          triedMixer = true;
+          openMixer();
+        }
+        if (Mix_Chunk* chunk = open ? decodeNow(asset, *bytes) : nullptr) {
           d.lengthMs = 1000.0 * chunk->alen / (double(freq) * bytesPerFrame);
           Mix_FreeChunk(chunk);
         }
@@ -381,14 +388,11 @@ void MixerSoundSystem::Core::poll() {
 }
 
 MixerSoundSystem::MixerSoundSystem(Output output) : core_(std::make_shared<Core>(output)) {
-  if (!core_->openMixer() && output == Output::Device) {
-    // No sound card: keep decoding on the dummy driver so that channels
-    // still last as long as their sounds.
+  if (output == Output::Device && !core_->openMixer()) {
+    // No sound card: channels still last as long as their sounds.
     log("[Sound] no audio output; sounds play silently");
     core_->output = Output::Virtual;
-    core_->openMixer();
   }
-  if (!core_->open) log("[Sound] no mixer; every sound ends as it starts");
   core_->slots.resize(kFirstChannels);
   if (core_->open && core_->output == Output::Device) {
     core_->pollLoop = &Loop::current();
@@ -404,7 +408,7 @@ MixerSoundSystem::~MixerSoundSystem() {
   core_.reset();
 }
 
-bool MixerSoundSystem::ready() const { return core_->open; }
+bool MixerSoundSystem::ready() const { return core_->open || core_->output == Output::Virtual; }
 MixerSoundSystem::Output MixerSoundSystem::output() const { return core_->output; }
 int MixerSoundSystem::allocatedChannels() const { return static_cast<int>(core_->slots.size()); }
 SoundLog& MixerSoundSystem::soundLog() { return core_->sounds; }

@@ -4,10 +4,10 @@
 // their own, from the first time it is preloaded or played, so the loop
 // never waits for a decoder; a play that comes before its samples starts
 // when they are ready, and a channel ends when the mixer finishes it. With
-// Output::Virtual (headless) nothing is heard and nothing is decoded (only a
-// format whose headers tell no length is decoded once, to learn it): each
-// channel ends after the sound's length in loop time, so runs on a virtual
-// clock stay deterministic. Channels are numbered like the mixer's;
+// Output::Virtual (headless) nothing is heard, no audio device is opened and
+// nothing is decoded (only a format whose headers tell no length is decoded
+// once, on the dummy driver, to learn it): each channel ends after the
+// sound's length in loop time, so runs on a virtual clock stay deterministic. Channels are numbered like the mixer's;
 // when every channel is busy, more are allocated, so a new sound never cuts
 // one that is playing. A device without audio output falls back to the
 // silent output.
@@ -24,7 +24,8 @@ class MixerSoundSystem final : public SoundSystem {
   explicit MixerSoundSystem(Output output);
   ~MixerSoundSystem() override;
 
-  // False when the mixer could not be opened: sounds then end at once.
+  // False when a device's mixer could not be opened and sounds end at once;
+  // virtual output is always ready.
   bool ready() const;
   Output output() const;
 

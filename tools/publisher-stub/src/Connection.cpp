@@ -22,12 +22,12 @@ int portOf(const sockaddr_storage& addr) {
   return -1;
 }
 
-}  // namespace
-
-int findConnection(int localPort, int remotePort) {
+// Calls found(fd, local port, peer port) for every connected TCP socket of
+// this process until it returns true.
+template <typename Found>
+void eachConnection(Found found) {
   DIR* dir = ::opendir("/proc/self/fd");
-  if (!dir) return -1;
-  int found = -1;
+  if (!dir) return;
   while (dirent* entry = ::readdir(dir)) {
     char* end = nullptr;
     long fd = std::strtol(entry->d_name, &end, 10);
@@ -40,13 +40,28 @@ int findConnection(int localPort, int remotePort) {
       continue;
     if (::getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&peer), &peerLen) != 0)
       continue;
-    if (portOf(local) == localPort && portOf(peer) == remotePort) {
-      found = static_cast<int>(fd);
-      break;
-    }
+    if (found(static_cast<int>(fd), portOf(local), portOf(peer))) break;
   }
   ::closedir(dir);
+}
+
+}  // namespace
+
+int findConnection(int localPort, int remotePort) {
+  int found = -1;
+  eachConnection([&](int fd, int local, int peer) {
+    if (local != localPort || peer != remotePort) return false;
+    found = fd;
+    return true;
+  });
   return found;
+}
+
+void dropConnectionsOn(int localPort) {
+  eachConnection([&](int fd, int local, int) {
+    if (local == localPort) dropConnection(fd);
+    return false;
+  });
 }
 
 bool peerHasGone(int fd) {

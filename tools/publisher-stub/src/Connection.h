@@ -15,4 +15,9 @@ bool peerHasGone(int fd);
 // Ends both directions; whatever the server writes afterwards is lost.
 void dropConnection(int fd);
 
+// Drops every connection this process accepted on localPort (the server's
+// side only): a connection kept open for the client's next request would
+// otherwise hold a stopping server until its keep-alive time runs out.
+void dropConnectionsOn(int localPort);
+
 }  // namespace stub

@@ -158,6 +158,9 @@ bool PublisherStub::start() {
   server_->new_task_queue = [] { return new ElasticPool(kMaxThreads); };
   // The game sends short forms; anything larger is refused before it is read.
   server_->set_payload_max_length(kLargestBody);
+  // An answer's head and body go out as two writes; without this the body
+  // waits for the client's delayed acknowledgement of the head (40 ms).
+  server_->set_tcp_nodelay(true);
   installRoutes();
   if (options_.port == 0) {
     port_ = server_->bind_to_any_port(options_.host);
@@ -184,6 +187,12 @@ void PublisherStub::stop() {
   wake_.notify_all();
   if (thread_.joinable()) {
     server_->stop();
+    // The serving loop ends once its connections have: an idle one waiting
+    // for the client's next request is dropped, not waited for.
+    while (server_->is_running()) {
+      dropConnectionsOn(port_);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     thread_.join();
   }
 }
@@ -282,7 +291,15 @@ void PublisherStub::serve(const httplib::Request& req, httplib::Response& res,
   line["fault"] = fault ? fault->toJson() : nlohmann::ordered_json();
   log_.append(line);
 
-  if (fault && fault->delayMs && !waitFor(fault->delayMs)) {
+  if (fault && options_.virtualWaits && req.get_header_value("X-Virtual-Clock") == "1" &&
+      (fault->delayMs || fault->noAnswer)) {
+    if (fault->noAnswer) {
+      res.status = 204;
+      res.set_header("X-Virtual-Silence-Ms", std::to_string(fault->delayMs + fault->holdMs));
+      return;
+    }
+    res.set_header("X-Virtual-Delay-Ms", std::to_string(fault->delayMs));
+  } else if (fault && fault->delayMs && !waitFor(fault->delayMs)) {
     res.status = 503;
     return;
   }
