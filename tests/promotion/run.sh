@@ -34,7 +34,8 @@ if os.path.exists(sys.argv[1]):
     table.update(json.load(open(sys.argv[1])))
 json.dump({k: v for k, v in table.items() if v is not None}, open(sys.argv[2], "w"))
 PY
-args=(--port 0 --data "$data" --log "$out/stub.jsonl" --faults "$faults")
+# The game plays the faults' waits on its virtual clock: no real time passes for them.
+args=(--port 0 --data "$data" --log "$out/stub.jsonl" --faults "$faults" --virtual-waits)
 [ -f "$dir/$name.promotion.json" ] && args+=(--promotion "$dir/$name.promotion.json")
 : > "$out/stub.jsonl"
 # No line of an earlier run may be read as this stand-in's port.

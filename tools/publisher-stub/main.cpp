@@ -3,7 +3,7 @@
 //
 //   publisher-stub [--port 8765] [--data tools/publisher-stub/data]
 //                  [--log build/publisher-stub.jsonl] [--faults FILE]
-//                  [--promotion FILE]
+//                  [--promotion FILE] [--virtual-waits]
 //
 // With --port 0 a free port is chosen. Once serving, the stub prints
 // "listening 127.0.0.1:PORT" on stdout. SIGINT or SIGTERM stops it.
@@ -31,7 +31,9 @@ void usage(FILE* out) {
                "  --log FILE     JSON-lines request log (default build/publisher-stub.jsonl)\n"
                "  --faults FILE  faults to inject from the start (JSON, route -> fault)\n"
                "  --promotion FILE  the promotion service's answers from the start (JSON, as\n"
-               "                 POST /_stub/promotion takes them)\n");
+               "                 POST /_stub/promotion takes them)\n"
+               "  --virtual-waits  a client on a virtual clock is told a fault's wait instead\n"
+               "                 of waiting it (README: Faults)\n");
 }
 
 bool parsePort(const char* text, int& port) {
@@ -52,6 +54,10 @@ int main(int argc, char** argv) {
     if (arg == "--help" || arg == "-h") {
       usage(stdout);
       return 0;
+    }
+    if (arg == "--virtual-waits") {
+      options.virtualWaits = true;
+      continue;
     }
     if (i + 1 >= argc) {
       std::fprintf(stderr, "publisher-stub: %s needs a value\n", arg.c_str());

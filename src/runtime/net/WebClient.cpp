@@ -1,6 +1,11 @@
 #include "runtime/net/WebClient.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <strings.h>
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
@@ -29,6 +34,11 @@ struct WebClient::Transfer {
   bool tooLarge = false;
   bool offMachine = false;  // a headless run tried to connect elsewhere
   double heldMs = 0;        // real time headless frames have waited for it
+  double startedMs = 0;     // loop time of the request
+  // What a stand-in asked the loop's clock to play (headless only).
+  std::optional<double> lateMs, silentMs;
+  bool deferred = false;  // answered; arriving at a later loop time
+  Scheduler::Id arrival = 0;
   char error[CURL_ERROR_SIZE] = {};
   OnAnswer onAnswer;
   OnFailure onFailure;
@@ -54,6 +64,27 @@ int onProgress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off
     return 1;  // aborts the transfer
   }
   return 0;
+}
+
+// "X-Virtual-Delay-Ms: N" and "X-Virtual-Silence-Ms: N" of a stand-in.
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<WebClient::Transfer*>(user);
+  const size_t n = size * count;
+  std::string line(data, n);
+  auto colon = line.find(':');
+  if (colon == std::string::npos) return n;
+  const std::string name = line.substr(0, colon);
+  char* end = nullptr;
+  const double ms = std::strtod(line.c_str() + colon + 1, &end);
+  if (end == line.c_str() + colon + 1 || !(ms >= 0)) return n;
+  if (strcasecmp(name.c_str(), "X-Virtual-Delay-Ms") == 0) t->lateMs = ms;
+  if (strcasecmp(name.c_str(), "X-Virtual-Silence-Ms") == 0) t->silentMs = ms;
+  return n;
+}
+
+curl_slist* virtualClockHeader() {
+  static curl_slist* header = curl_slist_append(nullptr, "X-Virtual-Clock: 1");
+  return header;
 }
 
 bool isRedirect(long status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
@@ -130,6 +161,7 @@ RequestId WebClient::start(const std::string& method, const std::string& url, co
   t->options = options;
   t->onAnswer = std::move(onAnswer);
   t->onFailure = std::move(onFailure);
+  t->startedMs = Loop::current().nowMs();
   RequestId id = t->id;
   // Headless runs are tests: they reach the stand-in servers on this machine
   // and never the real ones, whatever the configuration says.
@@ -158,6 +190,8 @@ bool WebClient::configure(Transfer& t) {
   t.easy = easy;
   t.body.clear();
   t.tooLarge = t.offMachine = false;
+  t.lateMs.reset();
+  t.silentMs.reset();
   t.error[0] = 0;
   const RequestOptions& o = t.options;
   curl_easy_setopt(easy, CURLOPT_URL, t.address.c_str());
@@ -185,6 +219,9 @@ bool WebClient::configure(Transfer& t) {
   if (Loop::current().headless()) {
     curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, openLoopbackOnly);
     curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &t);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, virtualClockHeader());
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
   }
   if (t.method == "POST") curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, formEncode(t.fields).c_str());
   return true;
@@ -194,6 +231,7 @@ void WebClient::close(RequestId id) {
   refused_.erase(id);
   auto it = transfers_.find(id);
   if (it == transfers_.end()) return;
+  if (it->second->deferred && Loop::exists()) Loop::current().clearTimer(it->second->arrival);
   curl_multi_remove_handle(multiOf(multi_), it->second->easy);
   curl_easy_cleanup(it->second->easy);
   transfers_.erase(it);
@@ -227,7 +265,7 @@ bool WebClient::settle(double maxWallMs) {
   for (;;) {
     // Only requests that have not used up their share hold the frame.
     bool holding = false;
-    for (auto& [id, t] : transfers_) holding = holding || t->heldMs < maxWallMs;
+    for (auto& [id, t] : transfers_) holding = holding || (!t->deferred && t->heldMs < maxWallMs);
     if (!holding) return transfers_.empty();
     int ready = 0;
     curl_multi_wait(multiOf(multi_), nullptr, 0, 10, &ready);
@@ -241,7 +279,7 @@ bool WebClient::settle(double maxWallMs) {
 
 size_t WebClient::holding(double maxWallMs) const {
   size_t n = 0;
-  for (auto& [id, t] : transfers_) n += t->heldMs < maxWallMs ? 1 : 0;
+  for (auto& [id, t] : transfers_) n += !t->deferred && t->heldMs < maxWallMs ? 1 : 0;
   return n;
 }
 
@@ -261,9 +299,40 @@ void WebClient::poll() {
   dropPollerIfIdle();
 }
 
+bool WebClient::deferToLoopTime(Transfer& t, int curlCode) {
+  if (t.deferred || (!t.lateMs && !t.silentMs) || curlCode != CURLE_OK) return false;
+  const double timeout = double(t.options.totalTimeoutMs);
+  const double wait = t.silentMs ? *t.silentMs : *t.lateMs;
+  const bool timesOut = timeout > 0 && wait >= timeout;
+  int code = curlCode;
+  if (timesOut) {
+    code = CURLE_OPERATION_TIMEDOUT;
+    std::snprintf(t.error, sizeof t.error, "Operation timed out after %ld milliseconds with 0 bytes received",
+                  long(timeout));
+    t.body.clear();
+  } else if (t.silentMs) {
+    code = CURLE_GOT_NOTHING;
+    std::snprintf(t.error, sizeof t.error, "Empty reply from server");
+    t.body.clear();
+  }
+  t.deferred = true;
+  // The answer is in; the handle stays for what finish() reads of it.
+  curl_multi_remove_handle(multiOf(multi_), t.easy);
+  const double due = t.startedMs + (timesOut ? timeout : wait);
+  const RequestId id = t.id;
+  t.arrival = Loop::current().setTimeout(std::max(0.0, due - Loop::current().nowMs()), [this, id, code] {
+    auto it = transfers_.find(id);
+    if (it == transfers_.end()) return;
+    it->second->arrival = 0;
+    finish(id, code);
+  });
+  return true;
+}
+
 void WebClient::finish(RequestId id, int curlCode) {
   auto it = transfers_.find(id);
   if (it == transfers_.end()) return;  // closed by an earlier callback of this pass
+  if (deferToLoopTime(*it->second, curlCode)) return;
   std::unique_ptr<Transfer> t = std::move(it->second);
   transfers_.erase(it);
   CURLcode code = CURLcode(curlCode);

@@ -5,7 +5,12 @@
 // back. Certificates are always verified. Every address, and every redirect
 // target, passes one rule (refusalFor): HTTPS anywhere, plain HTTP only to
 // this machine, never from HTTPS down to HTTP. A headless run (tests) reaches
-// only this machine: other hosts fail at once.
+// only this machine: other hosts fail at once. It tells a stand-in that it
+// plays in virtual time ("X-Virtual-Clock: 1"); a stand-in that answers
+// with "X-Virtual-Delay-Ms: N" has its answer arrive N ms of loop time after
+// the request, and one that answers "X-Virtual-Silence-Ms: N" stands for a
+// server silent for N ms that then drops the connection. Either way the
+// request's total time-out holds in loop time, as it would on the wire.
 //
 //   auto& web = rt::net::WebClient::instance();
 //   auto id = web.get(url, [](const Answer& a) { use(a.body); },
@@ -100,7 +105,8 @@ class WebClient {
   // time-out arrives in whatever tick it comes. False when requests are
   // still out.
   bool settle(double maxWallMs);
-  // Requests in flight that would still hold a settle(maxWallMs).
+  // Requests in flight that would still hold a settle(maxWallMs). One whose
+  // answer a stand-in has sent to arrive later in loop time holds none.
   size_t holding(double maxWallMs) const;
 
  public:
@@ -113,6 +119,9 @@ class WebClient {
   void ensurePoller();
   void dropPollerIfIdle();
   void finish(RequestId id, int curlCode);
+  // For an answer that is to arrive later in loop time: arranges its
+  // finish then and returns true.
+  bool deferToLoopTime(Transfer& t, int curlCode);
   // A new easy handle for the transfer's current address; false when curl has none.
   bool configure(Transfer& t);
 

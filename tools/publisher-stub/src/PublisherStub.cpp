@@ -291,7 +291,15 @@ void PublisherStub::serve(const httplib::Request& req, httplib::Response& res,
   line["fault"] = fault ? fault->toJson() : nlohmann::ordered_json();
   log_.append(line);
 
-  if (fault && fault->delayMs && !waitFor(fault->delayMs)) {
+  if (fault && options_.virtualWaits && req.get_header_value("X-Virtual-Clock") == "1" &&
+      (fault->delayMs || fault->noAnswer)) {
+    if (fault->noAnswer) {
+      res.status = 204;
+      res.set_header("X-Virtual-Silence-Ms", std::to_string(fault->delayMs + fault->holdMs));
+      return;
+    }
+    res.set_header("X-Virtual-Delay-Ms", std::to_string(fault->delayMs));
+  } else if (fault && fault->delayMs && !waitFor(fault->delayMs)) {
     res.status = 503;
     return;
   }

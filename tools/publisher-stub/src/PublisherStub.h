@@ -54,6 +54,14 @@ struct StubOptions {
   std::filesystem::path dataDir = "tools/publisher-stub/data";
   std::filesystem::path logPath = "build/publisher-stub.jsonl";  // empty: no log
   std::filesystem::path faultsFile;                              // empty: no faults at start
+  // A client that plays in virtual time (it sends "X-Virtual-Clock: 1", as
+  // headless games do) is answered at once and told the fault's wait:
+  // "X-Virtual-Delay-Ms: N" for an answer N ms late, "X-Virtual-Silence-Ms:
+  // N" (status 204, no body) for no answer for N ms and then a dropped
+  // connection. The client plays the wait on its own clock, so a run with
+  // faults takes no real time for them and ends the same however loaded the
+  // machine is. Other clients wait in real time.
+  bool virtualWaits = false;
 };
 
 // One request as the routes see it.
