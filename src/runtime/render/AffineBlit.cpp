@@ -4,25 +4,15 @@
 #include <cmath>
 #include <cstdint>
 
+#include "runtime/render/SpanBlend.h"
+
 namespace rt {
 namespace {
 
-// a * b / 255 on the four bytes of a premultiplied word, rounded as pixman
-// rounds.
-inline uint32_t scaleWord(uint32_t p, uint32_t k) {
-  uint32_t rb = (p & 0xff00ffu) * k + 0x800080u;
-  rb = ((rb + ((rb >> 8) & 0xff00ffu)) >> 8) & 0xff00ffu;
-  uint32_t ag = ((p >> 8) & 0xff00ffu) * k + 0x800080u;
-  ag = (ag + ((ag >> 8) & 0xff00ffu)) & 0xff00ff00u;
-  return rb | ag;
-}
-
-inline uint32_t over(uint32_t s, uint32_t d) {
-  const uint32_t a = s >> 24;
-  if (a == 0xff) return s;
-  if (a == 0) return d;
-  return s + scaleWord(d, 255 - a);
-}
+// Rasters and target areas up to this many pixels are prefetched whole
+// before the walk.
+constexpr size_t kMostPrefetched = 64 * 1024;
+constexpr int kRowsAhead = 4;
 
 // The x range [lo, hi) of target pixels whose centres map inside [0, size)
 // along one source axis, given the source coordinate at x = 0 and its step.
@@ -53,6 +43,14 @@ void blitNearestOver(Image& dst, const Image& src, const Matrix& m, double alpha
   const int xMin = std::max(0, int(std::floor(box.left())));
   const int xMax = std::min(dst.width, int(std::ceil(box.right())));
   if (y0 >= y1 || xMin >= xMax) return;
+  // A turned walk crosses the source's rows at a slant, which the
+  // processor's own prefetching cannot follow: from memory each new line
+  // would stall the walk. Asking for the raster and the target's rows up
+  // front streams them in (a large one's rows a few at a time).
+  if (src.pixels.size() <= kMostPrefetched) span::prefetch(src.pixels.data(), src.pixels.size(), false);
+  auto targetRow = [&](int y) { return dst.pixels.data() + size_t(y) * size_t(dst.width) + xMin; };
+  const int ahead = size_t(xMax - xMin) * size_t(y1 - y0) <= kMostPrefetched ? y1 - y0 : kRowsAhead;
+  for (int y = y0; y < std::min(y1, y0 + ahead); ++y) span::prefetch(targetRow(y), size_t(xMax - xMin), true);
   // Sampling as pixman samples: the inverse matrix in 16.16 fixed point,
   // each target pixel's centre mapped through it, and the source pixel the
   // one the point lies in, a point on a border taking the pixel before it.
@@ -61,6 +59,7 @@ void blitNearestOver(Image& dst, const Image& src, const Matrix& m, double alpha
   const int64_t ftx = fixed(inv.tx), fty = fixed(inv.ty);
   const int64_t maxU = int64_t(src.width) << 16, maxV = int64_t(src.height) << 16;
   for (int y = y0; y < y1; ++y) {
+    if (y + ahead < y1) span::prefetch(targetRow(y + ahead), size_t(xMax - xMin), true);
     const double cy = y + 0.5;
     double lo = xMin, hi = xMax;
     clipSpan(inv.a * 0.5 + inv.c * cy + inv.tx, inv.a, src.width, lo, hi);
@@ -70,15 +69,15 @@ void blitNearestOver(Image& dst, const Image& src, const Matrix& m, double alpha
     const int xe = std::min(xMax, int(std::ceil(hi)) + 1);
     if (xs >= xe) continue;
     const int64_t px = (int64_t(xs) << 16) + 0x8000, py = (int64_t(y) << 16) + 0x8000;
-    int64_t u = ((fa * px + fc * py) >> 16) + ftx - 1;
-    int64_t v = ((fb * px + fd * py) >> 16) + fty - 1;
-    uint32_t* out = dst.pixels.data() + size_t(y) * size_t(dst.width);
-    for (int x = xs; x < xe; ++x, u += fa, v += fb) {
-      if (u < 0 || v < 0 || u >= maxU || v >= maxV) continue;
-      uint32_t s = src.pixels[size_t(v >> 16) * size_t(src.width) + size_t(u >> 16)];
-      if (k != 255) s = scaleWord(s, k);
-      out[x] = over(s, out[x]);
-    }
+    const int64_t u = ((fa * px + fc * py) >> 16) + ftx - 1;
+    const int64_t v = ((fb * px + fd * py) >> 16) + fty - 1;
+    // The steps of the walk that land inside the source, found once for the
+    // row so that the blend runs without a test per pixel.
+    int first = 0, end = xe - xs;
+    span::keepInside(u, fa, 0, maxU, first, end);
+    span::keepInside(v, fb, 0, maxV, first, end);
+    uint32_t* out = dst.pixels.data() + size_t(y) * size_t(dst.width) + xs + first;
+    span::overWalk(out, src, end - first, span::Walk{u + first * fa, v + first * fb, fa, fb}, k);
   }
 }
 

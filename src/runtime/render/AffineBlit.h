@@ -2,7 +2,8 @@
 // Compositing a raster under a rotation or scale, sampled nearest, without
 // pixman's general one-pixel-at-a-time fetch: each target row is walked
 // only along the span that the raster covers, stepping through the source
-// in fixed point, and blended with premultiplied "over" on whole words.
+// in fixed point, and blended with premultiplied "over" four or eight
+// pixels at a time (SpanBlend), with no test per pixel.
 // What a live frame uses for rasters that are turning or pulsing; stills
 // keep pixman's bilinear filter.
 //

@@ -25,6 +25,7 @@ void CairoPainter::retarget(Image& target) {
   if (cr_) cairo_destroy(cr_);
   if (surface_) cairo_surface_destroy(surface_);
   target_ = &target;
+  ownWrites_ = false;
   surface_ = cairo_image_surface_create_for_data(target.bytes(), CAIRO_FORMAT_ARGB32, target.width, target.height,
                                                  target.stride());
   cr_ = cairo_create(surface_);
@@ -37,9 +38,20 @@ void CairoPainter::clear(uint32_t rgb) {
 
 void CairoPainter::clearNow() {
   clearPending_ = false;
-  cairo_surface_flush(surface_);
+  beginOwnWrites();
   std::fill(target_->pixels.begin(), target_->pixels.end(), 0xff000000u | (clearRgb_ & 0xffffff));
+}
+
+void CairoPainter::beginOwnWrites() {
+  if (ownWrites_) return;
+  cairo_surface_flush(surface_);
+  ownWrites_ = true;
+}
+
+void CairoPainter::endOwnWrites() {
+  if (!ownWrites_) return;
   cairo_surface_mark_dirty(surface_);
+  ownWrites_ = false;
 }
 
 bool CairoPainter::coversTarget(Source& s, const Matrix& m) {
@@ -113,18 +125,25 @@ void CairoPainter::paint(const ImagePtr& img, const ColorMatrix* filter, const M
   // is resampled.
   const bool identity = std::fabs(m.a - 1) < 1e-4 && std::fabs(m.d - 1) < 1e-4 && std::fabs(m.b) < 1e-6 &&
                         std::fabs(m.c) < 1e-6;
+  const bool onWholePixels = identity && nearInteger(m.tx) && nearInteger(m.ty);
+  const cairo_filter_t sampling = filterFor(*s, m, identity, smooth);
+  if (onWholePixels && alpha >= 0.998) {
+    if (!s->runs) s->runs = RasterRuns::of(*s->pixels);
+    beginOwnWrites();
+    s->runs->drawOver(*target_, *s->pixels, int(std::lround(m.tx)), int(std::lround(m.ty)), 255);
+    return;
+  }
+  if (sampling == CAIRO_FILTER_NEAREST && preferSpeed && (std::fabs(m.b) > 1e-6 || std::fabs(m.c) > 1e-6)) {
+    beginOwnWrites();
+    blitNearestOver(*target_, *s->pixels, m, alpha);
+    return;
+  }
+  endOwnWrites();
   cairo_matrix_t cm;
-  if (identity && nearInteger(m.tx) && nearInteger(m.ty)) {
+  if (onWholePixels) {
     cairo_matrix_init_translate(&cm, std::round(m.tx), std::round(m.ty));
   } else {
     cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
-  }
-  const cairo_filter_t sampling = filterFor(*s, m, identity, smooth);
-  if (sampling == CAIRO_FILTER_NEAREST && preferSpeed && (std::fabs(m.b) > 1e-6 || std::fabs(m.c) > 1e-6)) {
-    cairo_surface_flush(surface_);
-    blitNearestOver(*target_, *s->pixels, m, alpha);
-    cairo_surface_mark_dirty(surface_);
-    return;
   }
   cairo_set_matrix(cr_, &cm);
   cairo_set_source_surface(cr_, s->surface, 0, 0);
@@ -137,6 +156,7 @@ void CairoPainter::paint(const ImagePtr& img, const ColorMatrix* filter, const M
 
 void CairoPainter::endFrame() {
   if (clearPending_) clearNow();  // nothing was drawn
+  endOwnWrites();
   cairo_surface_flush(surface_);
   sources_.evict(evictAfterFrames, [](Source& s) {
     if (s.surface) cairo_surface_destroy(s.surface);

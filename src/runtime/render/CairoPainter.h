@@ -3,12 +3,16 @@
 // land on whole pixels at their own size are copied; scaled or rotated ones
 // are filtered bilinearly (nearest for bitmaps without smoothing, and for
 // rotated rasters while they move, which go through blitNearestOver rather
-// than pixman). A clear is put off until the first raster: when that one is
+// than pixman). Opaque copies on whole pixels skip Cairo: they are laid
+// down by the raster's runs (RasterRuns), which give the same pixels. A clear is put off until the first raster: when that one is
 // opaque and covers the whole target, the clear is skipped.
 // Filtered rasters are made once per (raster, filter) and reused.
 #include <cairo.h>
 
+#include <optional>
+
 #include "runtime/render/Painter.h"
+#include "runtime/render/RasterRuns.h"
 
 namespace rt {
 
@@ -40,6 +44,7 @@ class CairoPainter : public Painter {
     int opaque = -1;
     long opaqueX = 0, opaqueY = 0;
     cairo_surface_t* surface = nullptr;
+    std::optional<RasterRuns> runs;  // made on the first plain copy
     Matrix last;          // where it was drawn the frame before
     int stillFrames = 0;  // frames it has been drawn at the same place
   };
@@ -48,6 +53,11 @@ class CairoPainter : public Painter {
   Source* source(const ImagePtr& img, const ColorMatrix* filter);
   bool coversTarget(Source& s, const Matrix& m);
   void clearNow();
+  // Before writing the target's pixels directly, and before Cairo draws
+  // again after that.
+  void beginOwnWrites();
+  void endOwnWrites();
+  bool ownWrites_ = false;
   Image* target_;
   bool clearPending_ = false;
   uint32_t clearRgb_ = 0;
