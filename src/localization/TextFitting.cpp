@@ -79,7 +79,7 @@ double widthFactor(const rt::TextField& field) {
 class BuiltText {
  public:
   BuiltText(const rt::TextField& field, const rt::TextFormat& format, double factor, const std::string& whole)
-      : field_(field), format_(format), factor_(factor), wholeOnly_(hasDirectionMarks(whole)) {}
+      : field_(field), format_(format), factor_(factor), whole_(whole), wholeOnly_(hasDirectionMarks(whole)) {}
 
   std::string text;
 
@@ -163,23 +163,66 @@ class BuiltText {
   // space): the head is measured once for all the clusters the last word
   // grows by. The word must begin with a letter of a script of its own: a
   // digit or a sign takes its script, and so its face, from what stands
-  // before it.
+  // before it. A word's beginnings are read from the word shaped once.
   int lineWidth(std::string_view line) {
     const size_t space = line.rfind(' ');
-    if (space != std::string_view::npos && space + 1 < line.size() && ownScript(line.substr(space + 1))) {
-      const size_t headEnd = lineStart_ + space + 1;
-      if (head_.begin != lineStart_ || head_.end != headEnd || head_.cjk != finishedCjk_) {
+    double width = 0;
+    if (space == std::string_view::npos) {
+      if (wordStartWidth(lineStart_, line.size(), width)) return static_cast<int>(width * factor_);
+    } else if (space + 1 == line.size()) {
+      return static_cast<int>(head(line, space).width * factor_);
+    } else if (ownScript(line.substr(space + 1))) {
+      const Head& h = head(line, space);
+      if (h.shaped) {
+        double tail = 0;
+        if (wordStartWidth(h.end, line.size() - space - 1, tail)) return static_cast<int>((h.width + tail) * factor_);
         bool shaped = false;
-        const double width = field_.measureTextWidth(std::string(line.substr(0, space + 1)), format_, &text, &shaped);
-        head_ = {lineStart_, headEnd, finishedCjk_, width, shaped};
-      }
-      if (head_.shaped) {
-        bool shaped = false;
-        const double tail = field_.measureTextWidth(std::string(line.substr(space + 1)), format_, &text, &shaped);
-        if (shaped) return static_cast<int>((head_.width + tail) * factor_);
+        tail = field_.measureTextWidth(std::string(line.substr(space + 1)), format_, &text, &shaped);
+        if (shaped) return static_cast<int>((h.width + tail) * factor_);
       }
     }
     return measure(std::string(line));
+  }
+
+  struct Head {
+    size_t begin = std::string::npos, end = 0;
+    std::string cjk;
+    double width = 0;
+    bool shaped = false;
+  };
+
+  // The line up to and with its space at `space`, measured as the field
+  // measures it; when the head before it is known and shaped, as that head
+  // plus the word after it, its space included, read from the word's
+  // shaping.
+  const Head& head(std::string_view line, size_t space) {
+    const size_t end = lineStart_ + space + 1;
+    if (head_.begin == lineStart_ && head_.end == end && head_.cjk == finishedCjk_) return head_;
+    const size_t before = space == 0 ? std::string_view::npos : line.rfind(' ', space - 1);
+    const size_t wordBegin = before == std::string_view::npos ? lineStart_ : lineStart_ + before + 1;
+    const bool after = before == std::string_view::npos ||
+                       (head_.begin == lineStart_ && head_.end == wordBegin && head_.cjk == finishedCjk_ && head_.shaped);
+    double word = 0;
+    if (after && wordStartWidth(wordBegin, end - wordBegin, word)) {
+      head_ = {lineStart_, end, finishedCjk_, (before == std::string_view::npos ? 0 : head_.width) + word, true};
+    } else {
+      bool shaped = false;
+      const double width = field_.measureTextWidth(std::string(line.substr(0, space + 1)), format_, &text, &shaped);
+      head_ = {lineStart_, end, finishedCjk_, width, shaped};
+    }
+    return head_;
+  }
+
+  // The width of the first `bytes` bytes of the word of the whole text that
+  // starts at `begin` (its space included), from the word shaped once for
+  // all its beginnings.
+  bool wordStartWidth(size_t begin, size_t bytes, double& width) {
+    if (word_.begin != begin || word_.cjk != finishedCjk_) {
+      size_t end = whole_.find_first_of(" \n\r\t", begin);
+      end = end == std::string::npos ? whole_.size() : whole_[end] == ' ' ? end + 1 : end;
+      word_ = {begin, end, finishedCjk_, field_.shapeWord(whole_.substr(begin, end - begin), format_, &text)};
+    }
+    return word_.shaped && begin + bytes <= word_.end && field_.measureWordStart(bytes, width);
   }
 
   void measureFinished(Line& l) {
@@ -200,14 +243,15 @@ class BuiltText {
   const rt::TextField& field_;
   const rt::TextFormat& format_;
   const double factor_;
+  const std::string& whole_;
   std::vector<Line> finished_;
   size_t lineStart_ = 0;
-  struct Head {
+  Head head_;
+  struct Word {
     size_t begin = std::string::npos, end = 0;
     std::string cjk;
-    double width = 0;
     bool shaped = false;
-  } head_;
+  } word_;
   int finishedWidth_ = 0;
   std::string finishedCjk_ = "SC";  // what a text without CJK chooses
   bool wholeOnly_ = false;

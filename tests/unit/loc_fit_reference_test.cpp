@@ -19,6 +19,7 @@
 #include "localization/LanguageEngine.h"
 #include "localization/TextCase.h"
 #include "localization/TextFitting.h"
+#include "runtime/art/LibraryReader.h"
 #include "runtime/display/Container.h"
 #include "runtime/text/StyledText.h"
 #include "runtime/text/TextField.h"
@@ -170,6 +171,35 @@ TEST_P(LocFitSameAsPlain, EveryTextTheGameReads) {
       for (size_t k = 0; k < 3; ++k) {
         expectSameFit(applyCaseMode(text, mode), kShapes[(i + 2 * k) % std::size(kShapes)]);
       }
+      ++i;
+    }
+  }
+}
+
+// The text fields of the game's art, as shapes to fit into (the HTML page
+// aside, which is laid out, not fitted).
+const std::vector<Shape>& artShapes() {
+  static const std::vector<Shape> shapes = [] {
+    std::vector<Shape> out;
+    const rt::art::Library art =
+        rt::art::readLibrary(std::string(OVRILLA_SOURCE_DIR) + "/assets/art/library.sym");
+    for (const auto& [name, symbol] : art.symbols) {
+      if (symbol.kind != rt::art::SymbolKind::Text || symbol.text.html) continue;
+      out.push_back({symbol.text.width, symbol.text.height, symbol.text.size, 1 + static_cast<int>(out.size() % 3)});
+    }
+    return out;
+  }();
+  return shapes;
+}
+
+TEST_P(LocFitSameAsPlain, EveryTextInTheArtsFields) {
+  const std::vector<Shape>& shapes = artShapes();
+  ASSERT_FALSE(shapes.empty());
+  size_t i = 0;
+  for (const std::string& text : testing::shippedTexts(GetParam().suffix)) {
+    for (std::string_view mode : {"caseNo", "caseUpFirstAll"}) {
+      // Four fields a text, turning through all of them over the texts.
+      for (size_t k = 0; k < 4; ++k) expectSameFit(applyCaseMode(text, mode), shapes[(i * 4 + k) % shapes.size()]);
       ++i;
     }
   }

@@ -19,6 +19,36 @@ using testing::shippedTexts;
 
 class TextMeasureLine : public ::testing::TestWithParam<LanguageRow> {};
 
+std::string escaped(const std::string& text) {
+  gchar* shown = g_strescape(text.c_str(), nullptr);
+  std::string out = shown;
+  g_free(shown);
+  return out;
+}
+
+// Shapes `word` once and checks every beginning it measures against the
+// beginning measured alone; the number of beginnings it measured.
+size_t expectBeginningsAsAlone(rt::text::TextLayout& words, rt::text::TextLayout& alone, const std::string& word,
+                               const rt::TextFormat& format) {
+  rt::text::StyledText st;
+  st.assign(word, format);
+  if (!words.shapeWord(st, nullptr)) return 0;
+  size_t measured = 0;
+  for (const char* p = word.c_str(); *p;) {
+    p = g_utf8_next_char(p);
+    const size_t bytes = static_cast<size_t>(p - word.c_str());
+    double width = 0, widthAlone = 0;
+    if (!words.wordStartWidth(bytes, width)) continue;
+    ++measured;
+    rt::text::StyledText start;
+    start.assign(word.substr(0, bytes), format);
+    EXPECT_TRUE(alone.measureLine(start, false, nullptr, widthAlone)) << "\"" << escaped(word.substr(0, bytes)) << "\"";
+    EXPECT_EQ(width, widthAlone) << "\"" << escaped(word.substr(0, bytes)) << "\" of \"" << escaped(word) << "\" at "
+                                 << *format.size << (*format.bold ? " bold" : "");
+  }
+  return measured;
+}
+
 TEST_P(TextMeasureLine, EveryPrefixMeasuresAsLaidOut) {
   rt::text::TextLayout laidOut, shaped;
   size_t measured = 0;
@@ -99,6 +129,83 @@ TEST_P(TextMeasureLine, LineMeasuresAsItsHeadAndItsLastWord) {
       EXPECT_EQ(w, wh + wt) << "\"" << prefix << "\"";
     }
   }
+}
+
+// A word shaped once gives each of its beginnings (its space included) the
+// width the beginning measures alone.
+TEST_P(TextMeasureLine, WordBeginningsMeasureAsAlone) {
+  rt::text::TextLayout words, alone;
+  size_t measured = 0;
+  for (const std::string& text : shippedTexts(GetParam().suffix)) {
+    for (size_t begin = 0; begin < text.size();) {
+      size_t end = text.find_first_of(" \n", begin);
+      end = end == std::string::npos ? text.size() : end + 1;
+      const std::string word = text.substr(begin, end - begin);
+      begin = end;
+      for (double size : {12.0, 23.0, 37.0}) {
+        for (bool bold : {false, true}) {
+          rt::TextFormat format = rt::TextFormat::defaults();
+          format.size = size;
+          format.bold = bold;
+          measured += expectBeginningsAsAlone(words, alone, word, format);
+        }
+      }
+    }
+  }
+  EXPECT_GT(measured, 0u);
+}
+
+// Texts of several items (scripts, faces and directions mixed, emoji,
+// marks, odd spaces) measure as laid out too, their height included.
+TEST(TextMeasureMixedLine, MeasuresAsLaidOut) {
+  const std::vector<std::string> pieces = {
+      "a", " ", "  ", "\xD9\x85", "\xD8\xB1", "\xE0\xA4\x95", "\xE0\xA5\x8D", "\xE3\x81\xB2", "\xE6\xBC\xA2",
+      "\xE0\xB8\x81", "7", ".", "\xCC\x81", "\xD7\x90", "2", ",", "!", "?", "\xF0\x9F\x98\x80", "\xE2\x80\x8F",
+      "\xC2\xA0", "\xE2\x80\x8B", "-", "\xD9\xA3", "(", ")", "\xE0\xB9\x88", "\xED\x95\x9C", "\xD0\x96", "W",
+      "\xE0\xA5\xA4", "\xD8\x9F", "\xE2\x80\x8D", "\xE2\x80\x8C", "\xEF\xB8\x8F", "\xE2\x9D\xA4", "\xC3\xA9"};
+  rt::text::TextLayout laidOut, shaped;
+  uint32_t seed = 2024;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    const int length = 1 + static_cast<int>(next() % 12);
+    for (int k = 0; k < length; ++k) text += pieces[next() % pieces.size()];
+    rt::TextFormat format = rt::TextFormat::defaults();
+    format.size = 14 + static_cast<double>(next() % 30);
+    format.bold = next() % 2 == 0;
+    rt::text::StyledText st;
+    st.assign(text, format);
+    double width = 0, height = 0;
+    if (!shaped.measureLine(st, false, nullptr, width, &height)) continue;
+    laidOut.update(st, 300, false);
+    EXPECT_EQ(width, laidOut.textWidth()) << "\"" << escaped(text) << "\" at " << *format.size;
+    EXPECT_EQ(height, laidOut.textHeight()) << "\"" << escaped(text) << "\" at " << *format.size;
+  }
+}
+
+// Words of mixed pieces: those shaped once measure their beginnings as
+// alone, whatever the pieces (scripts, marks, joiners, emoji, signs).
+TEST(TextMeasureMixedLine, WordBeginningsMeasureAsAlone) {
+  const std::vector<std::string> pieces = {
+      "a", "\xD9\x85", "\xD8\xB1", "\xD8\xA7", "\xD9\x84", "\xE0\xA4\x95", "\xE0\xA5\x8D", "\xE0\xA4\xBF",
+      "\xE0\xA4\xB0", "\xE3\x81\xB2", "\xE6\xBC\xA2", "\xE0\xB8\x81", "\xE0\xB9\x88", "\xCC\x81", "\xD7\x90",
+      "\xD9\x8B", "\xD9\x91", "7", "!", "\xD8\x9F", "\xF0\x9F\x98\x80", "\xE2\x80\x8D", "\xE2\x80\x8C",
+      "\xEF\xB8\x8F", "\xD9\xA3", "\xED\x95\x9C", "\xE1\x84\x80", "\xE1\x85\xA1", "\xD0\x96", "f", "i", "W"};
+  rt::text::TextLayout words, alone;
+  uint32_t seed = 77;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  size_t measured = 0;
+  for (int i = 0; i < 3000; ++i) {
+    std::string word;
+    const int length = 1 + static_cast<int>(next() % 10);
+    for (int k = 0; k < length; ++k) word += pieces[next() % pieces.size()];
+    if (next() % 3 == 0) word += " ";
+    rt::TextFormat format = rt::TextFormat::defaults();
+    format.size = 14 + static_cast<double>(next() % 30);
+    format.bold = next() % 2 == 0;
+    measured += expectBeginningsAsAlone(words, alone, word, format);
+  }
+  EXPECT_GT(measured, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TextMeasureLine, ::testing::ValuesIn(LanguageEngine::LANGUAGE_ROWS),

@@ -97,6 +97,22 @@ TextSize TextField::measure(const std::string& t, const TextFormat& format, cons
   return {measuring_->textWidth(), measuring_->textHeight()};
 }
 
+bool TextField::shapeWord(const std::string& word, const TextFormat& format, const std::string* cjkFrom) const {
+  if (!measuring_) measuring_ = std::make_unique<text::TextLayout>();
+  text::StyledText content;
+  assignPlain(content, word);
+  formatRange(content, format, 0, content.length());
+  // A wrapping field lays even one line out in its box, and a cut text
+  // measures shorter than its beginnings; an empty text forgets the word
+  // shaped before.
+  if (wordWrap_ || content.text() != word) content = text::StyledText();
+  return measuring_->shapeWord(content, cjkFrom);
+}
+
+bool TextField::measureWordStart(size_t bytes, double& width) const {
+  return measuring_ && measuring_->wordStartWidth(bytes, width);
+}
+
 void TextField::appendText(const std::string& t) {
   content_.append(t, content_.length() ? content_.formatOf(content_.length(), content_.length()) : fullDefault());
   changed();

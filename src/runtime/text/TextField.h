@@ -130,6 +130,14 @@ class TextField : public Graphic {
   // space plus the words after it.
   double measureTextWidth(const std::string& text, const TextFormat& format, const std::string* cjkFrom = nullptr,
                           bool* shaped = nullptr) const;
+  // A word (no spaces but one at its end, one line) is shaped once by
+  // shapeWord, after which the width of each of its beginnings (its first
+  // `bytes` bytes) is read as measureTextWidth(that beginning, format,
+  // cjkFrom) would give it, with little shaping again. shapeWord is false
+  // for a word it cannot do this for, and measureWordStart for a beginning
+  // it cannot measure: those are measured with measureTextWidth.
+  bool shapeWord(const std::string& word, const TextFormat& format, const std::string* cjkFrom = nullptr) const;
+  bool measureWordStart(size_t bytes, double& width) const;
 
   // The layout as it stands (diagnostics and tests).
   const text::TextLayout& layout() const {

@@ -55,6 +55,8 @@ TextLayout::~TextLayout() {
   g_object_unref(layout_);
   if (lineAttrs_) pango_attr_list_unref(lineAttrs_);
   if (glyphs_) pango_glyph_string_free(glyphs_);
+  dropWord();
+  if (hbBuffer_) hb_buffer_destroy(hbBuffer_);
 }
 
 bool TextLayout::hasVirama(const std::string& text) { return text.find("\xE0\xA5\x8D") != std::string::npos; }
@@ -188,40 +190,55 @@ void TextLayout::addViramaHolds(PangoAttrList* attrs, const std::string& text) {
   }
 }
 
-bool TextLayout::measureLine(const StyledText& st, bool wordWrap, const std::string* cjkFrom, double& width,
-                             double* height) {
+// The look of a text that is one line in one format, measured by shaping
+// alone, and the direction it takes from its first strong letter; nothing
+// for other texts.
+std::optional<TextLayout::Look> TextLayout::lineLook(const StyledText& st, const std::string* cjkFrom,
+                                                     PangoDirection& dir) const {
   const std::string& t = st.text();
-  if (wordWrap || st.runs().size() != 1 || t.empty()) return false;
+  if (st.runs().size() != 1 || t.empty()) return std::nullopt;
   // Paragraph and line separators (\n, \r, U+2028, U+2029), and tabs, which
   // the layout sets to its tab stops.
   if (t.find_first_of("\n\r\t") != std::string::npos || t.find("\xE2\x80\xA8") != std::string::npos ||
       t.find("\xE2\x80\xA9") != std::string::npos)
-    return false;
-  const TextFormat def = TextFormat::defaults();
-  TextFormat f = def;
+    return std::nullopt;
+  TextFormat f = TextFormat::defaults();
   f.merge(st.runs().front().format);
-  if (*f.underline || *f.letterSpacing != 0 || f.align == TextAlign::Justify) return false;
+  if (*f.underline || *f.letterSpacing != 0 || f.align == TextAlign::Justify) return std::nullopt;
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  const PangoDirection dir = pango_find_base_dir(t.c_str(), static_cast<int>(t.size()));
+  dir = pango_find_base_dir(t.c_str(), static_cast<int>(t.size()));
   G_GNUC_END_IGNORE_DEPRECATIONS
-  if (dir == PANGO_DIRECTION_NEUTRAL) return false;  // it takes its direction from the context
-
+  if (dir == PANGO_DIRECTION_NEUTRAL) return std::nullopt;  // it takes its direction from the context
   bool anyCjk = false;
   std::string cjk = cjkFaceOf(cjkFrom ? *cjkFrom : t, anyCjk);
-  Look look{st.runs().front().format, f, cjk, anyCjk, 0, false};
-  if (!lineAttrs_ || !(lineLook_ == look)) {
-    if (lineAttrs_) pango_attr_list_unref(lineAttrs_);
-    lineAttrs_ = formatAttrs(st, look);
-    lineLook_ = look;
-  }
+  return Look{st.runs().front().format, f, cjk, anyCjk, 0, false};
+}
+
+void TextLayout::useLineAttrs(const StyledText& st, const Look& look) {
+  if (lineAttrs_ && lineLook_ == look) return;
+  if (lineAttrs_) pango_attr_list_unref(lineAttrs_);
+  lineAttrs_ = formatAttrs(st, look);
+  lineLook_ = look;
+}
+
+bool TextLayout::measureLine(const StyledText& st, bool wordWrap, const std::string* cjkFrom, double& width,
+                             double* height) {
+  if (wordWrap) return false;
+  PangoDirection dir = PANGO_DIRECTION_NEUTRAL;
+  const std::optional<Look> look = lineLook(st, cjkFrom, dir);
+  if (!look) return false;
+  const std::string& t = st.text();
+  useLineAttrs(st, *look);
   // (The layout's holds on line breaks at a virama play no part here: the
   // layout leaves such attributes out when it divides a text into items.)
   PangoContext* ctx = FontSetup::context();
   GList* items =
       pango_itemize_with_base_dir(ctx, dir, t.c_str(), 0, static_cast<int>(t.size()), lineAttrs_, nullptr);
-  // A line of several items gets its height from the layout, which puts
-  // its runs together on their own terms; widths simply add up.
-  if (height && items && items->next) {
+  // Widths simply add up over items, and so do heights (the union of the
+  // items' boxes on one baseline), except where a Chinese, Japanese or
+  // Korean face takes part: the layout then puts its runs together on its
+  // own terms.
+  if (height && items && items->next && look->anyCjk) {
     g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
     return false;
   }
@@ -247,6 +264,133 @@ bool TextLayout::measureLine(const StyledText& st, bool wordWrap, const std::str
   g_list_free(items);
   width = w / double(PANGO_SCALE);
   if (height) *height = (bottom - top) / double(PANGO_SCALE);
+  return true;
+}
+
+void TextLayout::dropWord() {
+  if (wordItem_) pango_item_free(wordItem_);
+  wordItem_ = nullptr;
+  word_.clear();
+  wordCuts_.clear();
+}
+
+namespace {
+
+// The part of a word, within its first item, whose beginnings each make one
+// item as that part does: letters of the item's script and marks (without
+// variation selectors, which may make an emoji of what stands before
+// them), and a space ending the word, which keeps the face before it.
+size_t ownPart(const std::string& word, size_t item, GUnicodeScript script) {
+  const char* p = word.c_str();
+  const char* end = p + std::min(item, word.size());
+  for (; p < end; p = g_utf8_next_char(p)) {
+    const gunichar c = g_utf8_get_char(p);
+    if (c == ' ' && p + 1 == word.c_str() + word.size()) return word.size();
+    if ((c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF)) break;
+    const GUnicodeScript s = g_unichar_get_script(c);
+    if (s != script && s != G_UNICODE_SCRIPT_INHERITED) break;
+  }
+  return static_cast<size_t>(p - word.c_str());
+}
+
+}  // namespace
+
+// Shapes as Pango shapes an item that is a whole paragraph: the same face,
+// direction, script, language, cluster level, buffer flags, empty glyph for
+// invisible characters and features, so the advances are Pango's widths.
+bool TextLayout::shapeWordStart(size_t bytes) {
+  const PangoAnalysis& a = wordItem_->analysis;
+  if (!hbBuffer_) hbBuffer_ = hb_buffer_create();
+  hb_buffer_clear_contents(hbBuffer_);
+  hb_buffer_set_direction(hbBuffer_, a.level % 2 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+  hb_buffer_set_script(hbBuffer_, static_cast<hb_script_t>(g_unicode_script_to_iso15924(GUnicodeScript(a.script))));
+  hb_buffer_set_language(hbBuffer_, hb_language_from_string(pango_language_to_string(a.language), -1));
+  hb_buffer_set_cluster_level(hbBuffer_, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
+  hb_buffer_set_flags(hbBuffer_, hb_buffer_flags_t(HB_BUFFER_FLAG_BOT | HB_BUFFER_FLAG_EOT));
+  hb_buffer_set_invisible_glyph(hbBuffer_, PANGO_GLYPH_EMPTY);
+  hb_buffer_add_utf8(hbBuffer_, word_.c_str(), static_cast<int>(bytes), 0, static_cast<int>(bytes));
+  hb_font_t* font = pango_font_get_hb_font(a.font);
+  if (!font) return false;
+  hb_shape(font, hbBuffer_, wordFeatures_.data(), static_cast<unsigned>(wordFeatures_.size()));
+  unsigned n = 0;
+  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(hbBuffer_, &n);
+  // Pango draws a box of its own for a character the face lacks, which
+  // HarfBuzz alone shapes as the face's missing glyph.
+  for (unsigned i = 0; i < n; ++i)
+    if (info[i].codepoint == 0) return false;
+  return n > 0;
+}
+
+bool TextLayout::shapeWord(const StyledText& st, const std::string* cjkFrom) {
+  dropWord();
+  PangoDirection dir = PANGO_DIRECTION_NEUTRAL;
+  const std::optional<Look> look = lineLook(st, cjkFrom, dir);
+  const std::string& t = st.text();
+  const size_t space = t.find(' ');
+  if (!look || (space != std::string::npos && space + 1 != t.size())) return false;
+  // Every beginning takes the word's direction: its first letter has one.
+  const char* second = g_utf8_next_char(t.c_str());
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  if (pango_find_base_dir(t.c_str(), static_cast<int>(second - t.c_str())) == PANGO_DIRECTION_NEUTRAL) return false;
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  useLineAttrs(st, *look);
+  GList* items =
+      pango_itemize_with_base_dir(FontSetup::context(), dir, t.c_str(), 0, static_cast<int>(t.size()), lineAttrs_, nullptr);
+  if (!items) return false;
+  wordItem_ = static_cast<PangoItem*>(items->data);
+  g_list_free_full(items->next, reinterpret_cast<GDestroyNotify>(pango_item_free));
+  items->next = nullptr;
+  g_list_free(items);
+  const PangoAnalysis& a = wordItem_->analysis;
+  const size_t usable = ownPart(t, static_cast<size_t>(wordItem_->length), GUnicodeScript(a.script));
+  if (!a.font || a.gravity != PANGO_GRAVITY_SOUTH || usable == 0) {
+    dropWord();
+    return false;
+  }
+  // The features Pango shapes with: the face's own (the text sets none).
+  hb_feature_t features[32];
+  guint count = 0;
+  pango_font_get_features(a.font, features, G_N_ELEMENTS(features), &count);
+  wordFeatures_.assign(features, features + count);
+  word_ = t.substr(0, usable);
+  if (!shapeWordStart(word_.size())) {
+    dropWord();
+    return false;
+  }
+  // Each glyph's advance goes to its cluster, the byte where it starts
+  // (clusters run in the text's order, one way or the other).
+  unsigned n = 0;
+  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(hbBuffer_, &n);
+  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(hbBuffer_, nullptr);
+  std::vector<int> advance(word_.size() + 1, 0);
+  std::vector<char> starts(word_.size() + 1, 0), unsafe(word_.size() + 1, 0);
+  for (unsigned i = 0; i < n; ++i) {
+    const size_t c = std::min<size_t>(info[i].cluster, word_.size());
+    advance[c] += std::abs(pos[i].x_advance);  // Pango turns a negative width round
+    starts[c] = 1;
+    if (hb_glyph_info_get_glyph_flags(&info[i]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) unsafe[c] = 1;
+  }
+  wordCuts_.assign(word_.size() + 1, -1);
+  int width = 0;
+  for (size_t b = 0; b <= word_.size(); ++b) {
+    if (b == word_.size() || (starts[b] && !unsafe[b])) wordCuts_[b] = width;
+    width += advance[b];
+  }
+  return true;
+}
+
+bool TextLayout::wordStartWidth(size_t bytes, double& width) {
+  if (!wordItem_ || bytes == 0 || bytes > word_.size()) return false;
+  if (wordCuts_[bytes] >= 0) {
+    width = wordCuts_[bytes] / double(PANGO_SCALE);
+    return true;
+  }
+  if (!shapeWordStart(bytes)) return false;
+  unsigned n = 0;
+  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(hbBuffer_, &n);
+  int w = 0;
+  for (unsigned i = 0; i < n; ++i) w += std::abs(pos[i].x_advance);
+  width = w / double(PANGO_SCALE);
   return true;
 }
 

@@ -4,10 +4,12 @@
 // is. Every position is in the field's own space, where the text starts
 // 2 points in from the box's edges (the gutter).
 #include <cairo.h>
+#include <hb.h>
 #include <pango/pango.h>
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "runtime/core/Geometry.h"
 #include "runtime/text/StyledText.h"
@@ -48,6 +50,21 @@ class TextLayout {
   bool measureLine(const StyledText& text, bool wordWrap, const std::string* cjkFrom, double& width,
                    double* height = nullptr);
 
+  // Shapes a word once so that the widths of its beginnings cost little:
+  // each beginning measures as measureLine(the beginning alone) would, read
+  // from the word's shaping where HarfBuzz says it may be cut there, and
+  // shaped again (by HarfBuzz, with the word's face and settings) where it
+  // may not. The word is a text measureLine measures, without spaces but
+  // one at its end, that starts with a letter of either direction; the
+  // beginnings measured are those inside the word's first item (one face,
+  // direction and script) made of its script's letters and marks, and the
+  // space ending it. False, with nothing to measure, for other words.
+  bool shapeWord(const StyledText& word, const std::string* cjkFrom);
+  // The width of the shaped word's first `bytes` bytes (a character
+  // boundary); false (nothing measured) for none, more than the word, or a
+  // beginning whose shaping meets a character without a glyph.
+  bool wordStartWidth(size_t bytes, double& width);
+
   // Size of the laid-out text: the widest line and the lines' total height
   // (both 0 for an empty text).
   double textWidth() const { return textWidth_; }
@@ -80,6 +97,12 @@ class TextLayout {
     bool operator==(const Look&) const = default;
   };
   void applyLook(const StyledText& text, const Look& look);
+  std::optional<Look> lineLook(const StyledText& text, const std::string* cjkFrom, PangoDirection& dir) const;
+  void useLineAttrs(const StyledText& text, const Look& look);
+  // Shapes word_[0, bytes) as Pango shapes it in wordItem_; false when a
+  // character has no glyph in the face.
+  bool shapeWordStart(size_t bytes);
+  void dropWord();
   PangoAttrList* formatAttrs(const StyledText& text, const Look& look);
   void measure(TextAlign align, bool wordWrap);
   static bool hasVirama(const std::string& text);
@@ -93,6 +116,14 @@ class TextLayout {
   PangoAttrList* lineAttrs_ = nullptr;  // for measureLine, in lineLook_
   std::optional<Look> lineLook_;
   PangoGlyphString* glyphs_ = nullptr;
+  // The word shaped by shapeWord: its item (face, level, script, language),
+  // its text, and for each byte the width of the word up to it where the
+  // shaping may be cut there (-1 where not).
+  PangoItem* wordItem_ = nullptr;
+  std::string word_;
+  std::vector<int> wordCuts_;
+  hb_buffer_t* hbBuffer_ = nullptr;
+  std::vector<hb_feature_t> wordFeatures_;
   // Characters without a break opportunity beyond which a wrapped text
   // breaks at any character (see update).
   static constexpr int kLongRun = 200;
