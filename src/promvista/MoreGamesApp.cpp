@@ -231,7 +231,8 @@ void MoreGamesApp::download(const Record& r) {
         rec->icon_bmp = img;
         redraw();
         std::string why;
-        auto png = rt::codec::encodePng(*img, &why);
+        // A copy for the next start alone: written fast rather than small.
+        auto png = rt::codec::encodePng(*img, &why, true);
         if (!png || !fs::writeFileAtomic(iconFile(key), *png)) PromVista::debugLog("cannot keep the icon of " + key);
       },
       [this, alive, key](const std::string& why) {

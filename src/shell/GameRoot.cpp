@@ -86,24 +86,40 @@ void GameRoot::prepare() {
     });
 }
 
+std::vector<std::string> GameRoot::screensAfter(const std::string& label) const {
+  // The replay gate passes on to the level select at once when it shows
+  // no ad, so the level select is warmed with it.
+  static const std::map<std::string, std::vector<std::string>> kMayFollow = {
+      {"", {"startpage"}},
+      {"startpage", {"menupage1"}},
+      {"page2", {"page3"}},
+      {"page4", {"page5"}},
+      {"page5", {"empty", "menupage1"}},
+      {"page1", {"page6"}},
+      {"page6", {"endpage"}},
+      {"empty", {"menupage1"}},
+      {"endpage", {"startpage", "menupage1"}},
+  };
+  if (label == "menupage1") {
+    // The levels open to the child, the newest first.
+    const char* const levels[] = {"page2", "page3", "page1"};
+    std::vector<std::string> next;
+    for (int i = std::clamp(levelNum, 0, 2); i >= 0; --i) next.push_back(levels[i]);
+    return next;
+  }
+  // The tent scene's first half ends level 1 at the replay gate, its
+  // second half goes on to the fishing.
+  if (label == "page3") return checkNum1 == 1 ? std::vector<std::string>{"page4"}
+                                              : std::vector<std::string>{"empty", "menupage1"};
+  auto it = kMayFollow.find(label);
+  return it == kMayFollow.end() ? std::vector<std::string>{} : it->second;
+}
+
 // The pictures of the screens that may follow this one are drawn off the
 // frame while it plays, so the next arrival does not wait for them. A
 // moment after the arrival, so that its own frame is not made longer.
 void GameRoot::drawAhead(const std::string& label) {
-  static const std::map<std::string, std::vector<std::string>> kMayFollow = {
-      {"", {"startpage"}},          {"startpage", {"menupage1"}},  {"page2", {"page3"}},
-      {"page3", {"empty", "page4"}}, {"page4", {"page5"}},          {"page5", {"empty"}},
-      {"page1", {"page6"}},         {"page6", {"endpage"}},        {"empty", {"menupage1"}},
-      {"endpage", {"startpage"}},
-  };
-  std::vector<std::string> next;
-  if (label == "menupage1") {
-    // The levels open to the child, the newest first.
-    const char* const levels[] = {"page2", "page3", "page1"};
-    for (int i = std::clamp(levelNum, 0, 2); i >= 0; --i) next.push_back(levels[i]);
-  } else if (auto it = kMayFollow.find(label); it != kMayFollow.end()) {
-    next = it->second;
-  }
+  std::vector<std::string> next = screensAfter(label);
   if (next.empty()) return;
   after(kDrawAheadDelayMs, label, [this, next] {
     for (const auto& n : next) rt::RasterWarmup::instance().warmFrame(*this, n);

@@ -106,6 +106,10 @@ class GameRoot : public rt::MovieClip, public SceneHost, public SharedState {
   rt::Value getProperty(const std::string& name) const override;
   bool setProperty(const std::string& name, const rt::Value& v) override;
 
+  // The screens that may come after `label` ("" is the preloader), likeliest
+  // first: their pictures are drawn ahead while it shows.
+  std::vector<std::string> screensAfter(const std::string& label) const;
+
  protected:
   void prepare() override;
 

@@ -49,17 +49,20 @@ TEST(CodecPixels, PremultiplyAndBack) {
 
 TEST(CodecPng, RoundTripKeepsEveryPixel) {
   Image img = sample();
-  auto png = encodePng(img);
-  ASSERT_TRUE(png);
-  EXPECT_EQ(sniffFormat(*png), PictureFormat::Png);
-  auto back = decodePicture(*png);
-  ASSERT_TRUE(back);
-  ASSERT_EQ(back->width, img.width);
-  ASSERT_EQ(back->height, img.height);
-  // Straight alpha in the file: low alphas lose a little colour precision.
-  for (size_t i = 0; i < img.pixels.size(); ++i) ASSERT_LE(maxChannelDiff(back->pixels[i], img.pixels[i]), 1) << i;
-  EXPECT_EQ(back->at(0, 0) >> 24, 0u);
-  EXPECT_EQ(back->at(15, 11) >> 24, 255u);
+  for (bool fast : {false, true}) {
+    SCOPED_TRACE(fast ? "fast" : "small");
+    auto png = encodePng(img, nullptr, fast);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(sniffFormat(*png), PictureFormat::Png);
+    auto back = decodePicture(*png);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->width, img.width);
+    ASSERT_EQ(back->height, img.height);
+    // Straight alpha in the file: low alphas lose a little colour precision.
+    for (size_t i = 0; i < img.pixels.size(); ++i) ASSERT_LE(maxChannelDiff(back->pixels[i], img.pixels[i]), 1) << i;
+    EXPECT_EQ(back->at(0, 0) >> 24, 0u);
+    EXPECT_EQ(back->at(15, 11) >> 24, 255u);
+  }
 }
 
 TEST(CodecJpeg, QualityIsTheCallersAndAlphaGoesOverWhite) {

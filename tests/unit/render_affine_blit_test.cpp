@@ -3,8 +3,10 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <iterator>
 
 #include "runtime/render/AffineBlit.h"
+#include "runtime/render/SpanBlend.h"
 
 namespace {
 
@@ -83,6 +85,56 @@ TEST(AffineBlit, MatchesPixmansNearestSampling) {
     }
     ASSERT_GT(changed, 200) << "the case draws nothing to compare";
     EXPECT_LE(differing, changed / 100 + 2) << differing << " of " << changed << " drawn pixels differ";
+  }
+}
+
+// The blit's rule taken one pixel at a time: every target pixel whose centre,
+// mapped back in 16.16 fixed point, lands inside the source takes that
+// source pixel.
+Image pixelByPixel(const Image& back, const Image& src, const Matrix& m, double alpha) {
+  Image out = back;
+  const Matrix inv = m.inverted();
+  auto fixed = [](double v) { return std::llround(v * 65536.0); };
+  const int64_t fa = fixed(inv.a), fb = fixed(inv.b), fc = fixed(inv.c), fd = fixed(inv.d);
+  const int64_t ftx = fixed(inv.tx), fty = fixed(inv.ty);
+  const uint32_t k = uint32_t(std::lround(alpha * 255));
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) {
+      const int64_t px = (int64_t(x) << 16) + 0x8000, py = (int64_t(y) << 16) + 0x8000;
+      const int64_t u = ((fa * px + fc * py) >> 16) + ftx - 1, v = ((fb * px + fd * py) >> 16) + fty - 1;
+      if (u < 0 || v < 0 || u >= (int64_t(src.width) << 16) || v >= (int64_t(src.height) << 16)) continue;
+      const uint32_t s = src.at(int(u >> 16), int(v >> 16));
+      rt::span::over(&out.at(x, y), &s, 1, k, rt::span::Simd::Plain);
+    }
+  return out;
+}
+
+// Walking spans row by row gives exactly the pixels of that rule: none
+// dropped or added at a span's ends, however the raster is turned, mirrored,
+// stretched thin or cut by the target's edges, and where pixel centres land
+// right on the source's borders.
+TEST(AffineBlit, SpansGiveThePixelByPixelRule) {
+  const double deg = M_PI / 180;
+  const Matrix cases[] = {
+      Matrix::translation(60, 20) * Matrix::rotation(30 * deg),
+      Matrix::translation(50, -10) * Matrix::rotation(89.9 * deg) * Matrix::scaling(1.7, 0.3),
+      Matrix::translation(80, 70) * Matrix::rotation(200 * deg) * Matrix::scaling(-0.45, 0.6),
+      Matrix::translation(-30, 60) * Matrix::rotation(-50 * deg) * Matrix::scaling(1.2, 1.2),
+      Matrix::translation(115, 95) * Matrix::rotation(135 * deg) * Matrix::scaling(2.5, 2.5),
+      Matrix::translation(10.5, 7.25) * Matrix::rotation(0.5 * deg),
+      Matrix::translation(60, 30) * Matrix::rotation(90 * deg - 1e-7) * Matrix::scaling(1.3, 0.9),
+      Matrix{0, 1, -1, 0, 70, 3},
+      Matrix{0, 0.5, -0.5, 0, 40, 5},
+      Matrix{-0.5, 0, 0, 0.5, 40, 5},
+  };
+  const Image src = pattern(53, 41);
+  const Image back = backdrop(120, 100);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    for (double alpha : {1.0, 0.6}) {
+      Image ours = back;
+      rt::blitNearestOver(ours, src, cases[i], alpha);
+      EXPECT_EQ(ours.pixels, pixelByPixel(back, src, cases[i], alpha).pixels) << "case " << i << ", alpha " << alpha;
+    }
   }
 }
 

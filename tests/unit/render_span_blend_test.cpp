@@ -137,29 +137,19 @@ TEST(SpanBlend, WalksAgreeAcrossKinds) {
   }
 }
 
-// The steps kept are exactly those whose value lies inside, whichever way
-// the value runs and wherever the borders fall.
-TEST(SpanBlend, KeepInsideKeepsExactlyTheStepsInside) {
-  struct Case {
-    int64_t start, step, lo, hi;
-    int first, end;
-  } cases[] = {
-      {0, 1, 0, 10, 0, 20},      {-5, 1, 0, 10, 0, 20},  {-5, 2, 0, 10, 0, 20},    {9, -1, 0, 10, 0, 20},
-      {10, -1, 0, 10, 0, 20},    {10, -3, 0, 10, 2, 6},  {-65536, 0x5000, 0, 65536 * 3, 0, 60},
-      {5, 0, 0, 10, 0, 7},       {10, 0, 0, 10, 0, 7},   {-1, 0, 0, 10, 0, 7},     {100, 1, 0, 10, 0, 20},
-      {-100, -1, 0, 10, 0, 20},  {0, 7, 0, 7, 0, 5},     {6, -7, 0, 7, 0, 5},      {3, 1, 0, 10, 5, 5},
-      {(1 << 20) + 123, -0x1c71, 0, 1 << 20, 3, 400},
-  };
-  for (const auto& c : cases) {
-    int first = c.first, end = c.end;
-    rt::span::keepInside(c.start, c.step, c.lo, c.hi, first, end);
-    std::vector<int> kept, inside;
-    for (int i = first; i < end; ++i) kept.push_back(i);
-    for (int i = c.first; i < c.end; ++i) {
-      const int64_t v = c.start + i * c.step;
-      if (v >= c.lo && v < c.hi) inside.push_back(i);
+// A fill covers exactly its run, at every length the vectors leave a
+// remainder of, and nothing either side.
+TEST(SpanBlend, FillCoversExactlyItsRun) {
+  for (Simd kind : kKinds) {
+    if (!rt::span::runs(kind)) continue;
+    for (int n : {0, 1, 3, 4, 7, 8, 9, 15, 16, 17, 40}) {
+      std::vector<uint32_t> row(size_t(n) + 6, 0x11223344u);
+      rt::span::fill(row.data() + 3, n, 0xff8040c0u, kind);
+      for (size_t i = 0; i < row.size(); ++i) {
+        const bool inRun = i >= 3 && i < size_t(n) + 3;
+        ASSERT_EQ(row[i], inRun ? 0xff8040c0u : 0x11223344u) << name(kind) << ", run of " << n << ", pixel " << i;
+      }
     }
-    EXPECT_EQ(kept, inside) << "start " << c.start << " step " << c.step << " in [" << c.lo << ", " << c.hi << ")";
   }
 }
 

@@ -9,6 +9,8 @@
 #include "ads/AdController.h"
 #include "game_root_fixture.h"
 #include "runtime/display/Event.h"
+#include "runtime/display/RasterStore.h"
+#include "runtime/display/RasterWarmup.h"
 
 namespace {
 
@@ -79,6 +81,44 @@ TEST_F(Shell, ReplayGateAsksOnItsEvenArrivals) {
   EXPECT_EQ(asked, (std::vector<int>{0, 1, 0, 1}));
   EXPECT_EQ(ads->requests - before, 2);
   EXPECT_EQ(root->admobAdsCounter, 4);
+}
+
+// Every screen that may follow another is a frame of the root's art with
+// pictures to draw ahead (a renamed label would leave its arrival to draw
+// them all on the frame), and the level select warms the levels open to the
+// child, the newest first.
+TEST_F(Shell, TheScreensDrawnAheadAreTheRootsAndHavePictures) {
+  startGame();
+  auto& warm = rt::RasterWarmup::instance();
+  warm.setEnabled(true);
+  rt::RasterStore::shared().setWarmThreads(1);
+  std::vector<std::string> screens = {""};
+  for (const auto& [label, frame] : root->labels()) screens.push_back(label);
+  for (int half : {0, 1}) {
+    root->checkNum1 = half;
+    for (const auto& from : screens)
+      for (const auto& next : root->screensAfter(from)) {
+        SCOPED_TRACE(from + " -> " + next);
+        EXPECT_GT(root->frameOfLabel(next), 0);
+        EXPECT_GT(warm.warmFrame(*root, next), 0);
+      }
+  }
+  warm.setEnabled(false);
+  rt::RasterStore::shared().clear();
+  const struct {
+    int levelNum;
+    std::vector<std::string> scenes;
+  } cases[] = {{0, {"page2"}}, {1, {"page3", "page2"}}, {2, {"page1", "page3", "page2"}}, {3, {"page1", "page3", "page2"}}};
+  for (const auto& c : cases) {
+    root->levelNum = c.levelNum;
+    EXPECT_EQ(root->screensAfter("menupage1"), c.scenes) << "levelNum " << c.levelNum;
+  }
+  root->checkNum1 = 0;
+  EXPECT_EQ(root->screensAfter("page3"), (std::vector<std::string>{"empty", "menupage1"})) << "level 1 ends";
+  root->checkNum1 = 1;
+  EXPECT_EQ(root->screensAfter("page3"), std::vector<std::string>{"page4"}) << "level 2 goes on";
+  EXPECT_EQ(root->screensAfter("startpage"), std::vector<std::string>{"menupage1"});
+  EXPECT_EQ(root->screensAfter(""), std::vector<std::string>{"startpage"});
 }
 
 }  // namespace

@@ -36,7 +36,9 @@ std::optional<Image> decodeJpeg(std::span<const uint8_t> bytes, std::string* err
                                 const DecodeLimits& limits = {});
 
 // PNG keeps the alpha channel (stored straight, as PNG requires).
-std::optional<Bytes> encodePng(const Image& image, std::string* error = nullptr);
+// `fast` trades size for speed (about twice the bytes, far less work): for
+// copies the program keeps for itself and reads back, not for files it hands on.
+std::optional<Bytes> encodePng(const Image& image, std::string* error = nullptr, bool fast = false);
 // JPEG has no alpha: transparent parts come out over white. quality 1..100.
 std::optional<Bytes> encodeJpeg(const Image& image, int quality, std::string* error = nullptr);
 

@@ -53,7 +53,7 @@ std::optional<Image> decodePng(std::span<const uint8_t> bytes, std::string* erro
   return img;
 }
 
-std::optional<Bytes> encodePng(const Image& image, std::string* error) {
+std::optional<Bytes> encodePng(const Image& image, std::string* error, bool fast) {
   if (image.empty() || image.pixels.size() != size_t(image.width) * size_t(image.height)) {
     fail(error, "no picture to encode");
     return std::nullopt;
@@ -70,6 +70,7 @@ std::optional<Bytes> encodePng(const Image& image, std::string* error) {
   png.width = uint32_t(image.width);
   png.height = uint32_t(image.height);
   png.format = PNG_FORMAT_RGBA;
+  if (fast) png.flags |= PNG_IMAGE_FLAG_FAST;
   // Written once into room for the largest file the picture can give: asking
   // libpng for the size first would compress the whole picture twice.
   png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "runtime/render/SpanBlend.h"
 
@@ -14,14 +15,27 @@ namespace {
 constexpr size_t kMostPrefetched = 64 * 1024;
 constexpr int kRowsAhead = 4;
 
-// The x range [lo, hi) of target pixels whose centres map inside [0, size)
-// along one source axis, given the source coordinate at x = 0 and its step.
+struct RowSpan {
+  int y, xs, xe;
+  int64_t u, v;  // where the span's first pixel samples
+};
+
+// A bound on how far the fixed-point walk can stray from the exact mapping,
+// in source pixels (the matrix rounded to 16.16, over a few thousand
+// target pixels).
+constexpr double kWalkError = 1.0 / 16;
+
+// Roughly the x range [lo, hi) of target pixels whose centres map inside
+// [0, size) along one source axis, given the source coordinate at x = 0 and
+// its step; wide enough that it holds every pixel the fixed-point walk puts
+// inside, which then decides.
 void clipSpan(double start, double step, double size, double& lo, double& hi) {
+  const double from = -kWalkError, to = size + kWalkError;
   if (std::fabs(step) < 1e-12) {
-    if (start < 0 || start >= size) hi = lo;  // the whole row is outside
+    if (start < from || start >= to) hi = lo;  // the whole row is outside
     return;
   }
-  double a = (0 - start) / step, b = (size - start) / step;
+  double a = (from - start) / step, b = (to - start) / step;
   if (a > b) std::swap(a, b);
   lo = std::max(lo, a);
   hi = std::min(hi, b);
@@ -43,41 +57,48 @@ void blitNearestOver(Image& dst, const Image& src, const Matrix& m, double alpha
   const int xMin = std::max(0, int(std::floor(box.left())));
   const int xMax = std::min(dst.width, int(std::ceil(box.right())));
   if (y0 >= y1 || xMin >= xMax) return;
-  // A turned walk crosses the source's rows at a slant, which the
-  // processor's own prefetching cannot follow: from memory each new line
-  // would stall the walk. Asking for the raster and the target's rows up
-  // front streams them in (a large one's rows a few at a time).
-  if (src.pixels.size() <= kMostPrefetched) span::prefetch(src.pixels.data(), src.pixels.size(), false);
-  auto targetRow = [&](int y) { return dst.pixels.data() + size_t(y) * size_t(dst.width) + xMin; };
-  const int ahead = size_t(xMax - xMin) * size_t(y1 - y0) <= kMostPrefetched ? y1 - y0 : kRowsAhead;
-  for (int y = y0; y < std::min(y1, y0 + ahead); ++y) span::prefetch(targetRow(y), size_t(xMax - xMin), true);
   // Sampling as pixman samples: the inverse matrix in 16.16 fixed point,
   // each target pixel's centre mapped through it, and the source pixel the
   // one the point lies in, a point on a border taking the pixel before it.
   auto fixed = [](double v) { return std::llround(v * 65536.0); };
   const int64_t fa = fixed(inv.a), fb = fixed(inv.b), fc = fixed(inv.c), fd = fixed(inv.d);
   const int64_t ftx = fixed(inv.tx), fty = fixed(inv.ty);
-  const int64_t maxU = int64_t(src.width) << 16, maxV = int64_t(src.height) << 16;
+  const uint64_t maxU = uint64_t(src.width) << 16, maxV = uint64_t(src.height) << 16;
+  // First each row's span: the pixels whose centres land inside the source.
+  thread_local std::vector<RowSpan> spans;
+  spans.clear();
+  size_t covered = 0;
   for (int y = y0; y < y1; ++y) {
-    if (y + ahead < y1) span::prefetch(targetRow(y + ahead), size_t(xMax - xMin), true);
     const double cy = y + 0.5;
     double lo = xMin, hi = xMax;
     clipSpan(inv.a * 0.5 + inv.c * cy + inv.tx, inv.a, src.width, lo, hi);
     clipSpan(inv.b * 0.5 + inv.d * cy + inv.ty, inv.b, src.height, lo, hi);
-    // One pixel of slack each side: the fixed-point walk decides.
-    const int xs = std::max(xMin, int(std::floor(lo)) - 1);
-    const int xe = std::min(xMax, int(std::ceil(hi)) + 1);
+    // One pixel of slack each side, then the fixed-point walk decides.
+    int xs = std::max(xMin, int(std::floor(lo)) - 1);
+    int xe = std::min(xMax, int(std::ceil(hi)) + 1);
+    const int64_t py = (int64_t(y) << 16) + 0x8000;
+    // Where pixel x samples: (fa * x + u0, fb * x + v0).
+    const int64_t u0 = ((fa * 0x8000 + fc * py) >> 16) + ftx - 1;
+    const int64_t v0 = ((fb * 0x8000 + fd * py) >> 16) + fty - 1;
+    auto inside = [&](int x) { return uint64_t(fa * x + u0) < maxU && uint64_t(fb * x + v0) < maxV; };
+    while (xs < xe && !inside(xs)) ++xs;
+    while (xe > xs && !inside(xe - 1)) --xe;
     if (xs >= xe) continue;
-    const int64_t px = (int64_t(xs) << 16) + 0x8000, py = (int64_t(y) << 16) + 0x8000;
-    const int64_t u = ((fa * px + fc * py) >> 16) + ftx - 1;
-    const int64_t v = ((fb * px + fd * py) >> 16) + fty - 1;
-    // The steps of the walk that land inside the source, found once for the
-    // row so that the blend runs without a test per pixel.
-    int first = 0, end = xe - xs;
-    span::keepInside(u, fa, 0, maxU, first, end);
-    span::keepInside(v, fb, 0, maxV, first, end);
-    uint32_t* out = dst.pixels.data() + size_t(y) * size_t(dst.width) + xs + first;
-    span::overWalk(out, src, end - first, span::Walk{u + first * fa, v + first * fb, fa, fb}, k);
+    spans.push_back({y, xs, xe, fa * xs + u0, fb * xs + v0});
+    covered += size_t(xe - xs);
+  }
+  // A turned walk crosses the source's rows at a slant, which the
+  // processor's own prefetching cannot follow: from memory each new line
+  // would stall the walk. Asking for the raster and the target's spans up
+  // front streams them in (a large one's spans a few rows ahead).
+  if (src.pixels.size() <= kMostPrefetched) span::prefetch(src.pixels.data(), src.pixels.size(), false);
+  auto target = [&](const RowSpan& r) { return dst.pixels.data() + size_t(r.y) * size_t(dst.width) + r.xs; };
+  const size_t ahead = covered <= kMostPrefetched ? spans.size() : size_t(kRowsAhead);
+  for (size_t i = 0; i < std::min(ahead, spans.size()); ++i) span::prefetch(target(spans[i]), size_t(spans[i].xe - spans[i].xs), true);
+  for (size_t i = 0; i < spans.size(); ++i) {
+    if (i + ahead < spans.size()) span::prefetch(target(spans[i + ahead]), size_t(spans[i + ahead].xe - spans[i + ahead].xs), true);
+    const RowSpan& r = spans[i];
+    span::overWalk(target(r), src, r.xe - r.xs, span::Walk{r.u, r.v, fa, fb}, k);
   }
 }
 

@@ -88,7 +88,7 @@ void RasterRuns::drawOver(Image& dst, const Image& raster, int x, int y, uint32_
     if (r + ahead < r1) prefetchRow(r + ahead);
     eachRun(r, [&](const Run& run, uint32_t* out, const uint32_t* in, int n) {
       if (run.fill && alpha == 255)
-        std::fill(out, out + n, run.fill);
+        span::fill(out, n, run.fill);
       else
         span::over(out, in, n, alpha);
     });

@@ -1,6 +1,7 @@
 #include "runtime/render/SpanBlend.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -141,31 +142,50 @@ __attribute__((target("avx2"))) void overAvx2(uint32_t* dst, const uint32_t* src
   overSse2<Faded>(dst + i, src + i, n - i, k);
 }
 
+// Where eight pixels sample is worked out on 32-bit lanes, which holds
+// while the walk stays below 2^31 in 16.16 (a source under 32768 pixels
+// each way, checked by the caller) and eight steps fit in a lane.
 template <bool Faded>
 __attribute__((target("avx2"))) void walkAvx2(uint32_t* dst, const uint32_t* px, size_t w, int n, Walk s,
                                               uint32_t k) {
   const __m256i k16 = _mm256_set1_epi16(short(k));
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), width = _mm256_set1_epi32(int(w));
+  __m256i u = _mm256_add_epi32(_mm256_set1_epi32(int(s.u)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int(s.du))));
+  __m256i v = _mm256_add_epi32(_mm256_set1_epi32(int(s.v)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int(s.dv))));
+  const __m256i du = _mm256_set1_epi32(int(8 * s.du)), dv = _mm256_set1_epi32(int(8 * s.dv));
+  alignas(32) uint32_t at[8];
   int i = 0;
-  auto at = [&](int64_t u, int64_t v) { return int(px[size_t(v >> 16) * w + size_t(u >> 16)]); };
   for (; i + 8 <= n; i += 8) {
-    const int64_t u = s.u, v = s.v, du = s.du, dv = s.dv;
-    __m256i p = _mm256_setr_epi32(at(u, v), at(u + du, v + dv), at(u + 2 * du, v + 2 * dv),
-                                  at(u + 3 * du, v + 3 * dv), at(u + 4 * du, v + 4 * dv), at(u + 5 * du, v + 5 * dv),
-                                  at(u + 6 * du, v + 6 * dv), at(u + 7 * du, v + 7 * dv));
-    s.u += 8 * du;
-    s.v += 8 * dv;
+    const __m256i index =
+        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(v, 16), width), _mm256_srli_epi32(u, 16));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+    u = _mm256_add_epi32(u, du);
+    v = _mm256_add_epi32(v, dv);
+    __m256i p = _mm256_setr_epi32(int(px[at[0]]), int(px[at[1]]), int(px[at[2]]), int(px[at[3]]), int(px[at[4]]),
+                                  int(px[at[5]]), int(px[at[6]]), int(px[at[7]]));
     if (Faded) p = scale8(p, k16);
     __m256i* d = reinterpret_cast<__m256i*>(dst + i);
     _mm256_storeu_si256(d, over8(p, _mm256_loadu_si256(d)));
   }
+  s.u += int64_t(i) * s.du;
+  s.v += int64_t(i) * s.dv;
   walkSse2<Faded>(dst + i, px, w, n - i, s, k);
 }
-#endif
 
-int64_t floorDiv(int64_t a, int64_t b) {  // b > 0
-  int64_t q = a / b;
-  return (a % b != 0 && a < 0) ? q - 1 : q;
+void fillSse2(uint32_t* dst, int n, uint32_t value) {
+  const __m128i v = _mm_set1_epi32(int(value));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), v);
+  for (; i < n; ++i) dst[i] = value;
 }
+
+__attribute__((target("avx2"))) void fillAvx2(uint32_t* dst, int n, uint32_t value) {
+  const __m256i v = _mm256_set1_epi32(int(value));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), v);
+  fillSse2(dst + i, n - i, value);
+}
+#endif
 
 }  // namespace
 
@@ -179,6 +199,20 @@ Simd best() {
 }
 
 bool runs(Simd kind) { return kind <= best(); }
+
+void fill(uint32_t* dst, int n, uint32_t value, Simd kind) {
+  if (n <= 0) return;
+  switch (kind) {
+#if OVRILLA_SPAN_X86
+    case Simd::Avx2:
+      return fillAvx2(dst, n, value);
+    case Simd::Sse2:
+      return fillSse2(dst, n, value);
+#endif
+    default:
+      std::fill(dst, dst + n, value);
+  }
+}
 
 void over(uint32_t* dst, const uint32_t* src, int n, uint32_t alpha, Simd kind) {
   if (n <= 0 || alpha == 0) return;
@@ -203,31 +237,15 @@ void overWalk(uint32_t* dst, const Image& src, int n, Walk w, uint32_t alpha, Si
   switch (kind) {
 #if OVRILLA_SPAN_X86
     case Simd::Avx2:
-      return faded ? walkAvx2<true>(dst, px, width, n, w, alpha) : walkAvx2<false>(dst, px, width, n, w, alpha);
+      if (src.width < 32768 && src.height < 32768 && std::abs(w.du) < (1 << 27) && std::abs(w.dv) < (1 << 27))
+        return faded ? walkAvx2<true>(dst, px, width, n, w, alpha) : walkAvx2<false>(dst, px, width, n, w, alpha);
+      [[fallthrough]];
     case Simd::Sse2:
       return faded ? walkSse2<true>(dst, px, width, n, w, alpha) : walkSse2<false>(dst, px, width, n, w, alpha);
 #endif
     default:
       return faded ? walkPlain<true>(dst, px, width, n, w, alpha) : walkPlain<false>(dst, px, width, n, w, alpha);
   }
-}
-
-void keepInside(int64_t start, int64_t step, int64_t lo, int64_t hi, int& first, int& end) {
-  if (first >= end) return;
-  if (step == 0) {
-    if (start < lo || start >= hi) end = first;
-    return;
-  }
-  int64_t a, b;  // the steps [a, b) inside
-  if (step > 0) {
-    a = -floorDiv(start - lo, step);  // ceil((lo - start) / step)
-    b = -floorDiv(start - hi, step);
-  } else {
-    a = floorDiv(start - hi, -step) + 1;
-    b = floorDiv(start - lo, -step) + 1;
-  }
-  first = int(std::clamp<int64_t>(a, first, end));
-  end = int(std::clamp<int64_t>(b, first, end));
 }
 
 }  // namespace rt::span

@@ -33,6 +33,9 @@ struct Walk {
 // dst[i] = (that source pixel scaled by alpha/255) over dst[i], i in [0, n).
 void overWalk(uint32_t* dst, const Image& src, int n, Walk w, uint32_t alpha, Simd kind = best());
 
+// dst[i] = value for i in [0, n).
+void fill(uint32_t* dst, int n, uint32_t value, Simd kind = best());
+
 // Asks the processor to bring the n pixels at p into its cache, to be read
 // or written soon; no effect on the pixels.
 inline void prefetch(const uint32_t* p, size_t n, bool forWriting) {
@@ -41,9 +44,5 @@ inline void prefetch(const uint32_t* p, size_t n, bool forWriting) {
   for (; at < end; at += 64) forWriting ? __builtin_prefetch(at, 1, 2) : __builtin_prefetch(at, 0, 2);
   if (n) forWriting ? __builtin_prefetch(end - 1, 1, 2) : __builtin_prefetch(end - 1, 0, 2);
 }
-
-// Trims the step range [first, end) to the steps i whose value start + i*step
-// lies in [lo, hi).
-void keepInside(int64_t start, int64_t step, int64_t lo, int64_t hi, int& first, int& end);
 
 }  // namespace rt::span

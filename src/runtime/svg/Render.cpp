@@ -31,11 +31,21 @@ class Painter {
     if (!usable(n.transform)) return;
     Style s = parent.inherit(n.props);
     cairo_save(cr_);
-    cairo_matrix_t m = toCairo(n.transform);
-    cairo_transform(cr_, &m);
     const Node* clip = doc_.find(n.props.clipPath);
     if (clip && clip->kind != Node::Kind::ClipPath) clip = nullptr;
     bool fade = n.props.opacity < 1;
+    if (fade && !clip) {
+      // A group is as large as the clip: keep it to the pixels the element
+      // can touch, or every faded part of a large drawing would make, fill
+      // and composite a surface of the whole drawing. (Clipped parts keep
+      // the whole surface: a mask under a narrower clip rounds differently.)
+      if (!clipToCover(n, parent)) {
+        cairo_restore(cr_);
+        return;
+      }
+    }
+    cairo_matrix_t m = toCairo(n.transform);
+    cairo_transform(cr_, &m);
     if (!clip && !fade) {
       body(n, s);
     } else {
@@ -64,6 +74,23 @@ class Painter {
   }
 
  private:
+  // Clips to the whole pixels that n (drawn under the current transform)
+  // covers; false when it covers none, so there is nothing to draw.
+  bool clipToCover(const Node& n, const Style& parent) {
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cr_, &ctm);
+    const Rect r = measure(doc_, n, parent, Matrix{ctm.xx, ctm.yx, ctm.xy, ctm.yy, ctm.x0, ctm.y0}, true);
+    if (!(r.width > 0) || !(r.height > 0)) return false;
+    // A pixel more on each side than the outline reaches: edges are smoothed.
+    const double x0 = std::floor(r.x) - 1, y0 = std::floor(r.y) - 1;
+    const double x1 = std::ceil(r.right()) + 1, y1 = std::ceil(r.bottom()) + 1;
+    cairo_identity_matrix(cr_);
+    cairo_rectangle(cr_, x0, y0, x1 - x0, y1 - y0);
+    cairo_clip(cr_);
+    cairo_set_matrix(cr_, &ctm);
+    return true;
+  }
+
   void body(const Node& n, const Style& s) {
     switch (n.kind) {
       case Node::Kind::Shape: shape(n, s); break;
