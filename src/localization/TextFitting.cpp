@@ -283,15 +283,16 @@ struct Count {
 // The line count of `text` in `format`, which measures `whole` in the field.
 // Gives up with a count past `stopAbove` as soon as the lines are too many
 // or the text, still unbroken, is taller than `maxHeight` (breaking only
-// adds height). The field itself is not changed.
+// adds height). The field itself is not changed. `ends` holds the text's
+// cluster ends (clusterEnds), found here when empty.
 Count countLinesWithin(const rt::TextField& field, const std::string& text, const rt::TextFormat& format,
                        double factor, double fieldWidth, int stopAbove, double maxHeight, rt::TextSize whole,
-                       Caller caller) {
+                       Caller caller, std::vector<size_t>& ends) {
   if (static_cast<int>(whole.width * factor) <= fieldWidth) return {1, text};
   if (whole.height + SPARE_HEIGHT > maxHeight) return {stopAbove + 1, text};
   if (stopAbove < 2) return {2, text};
 
-  const std::vector<size_t> ends = clusterEnds(text);
+  if (ends.empty()) ends = clusterEnds(text);
   std::vector<bool> boundary(text.size() + 1, false);
   for (size_t end : ends) boundary[end] = true;
   // A space that is a cluster of its own (a space that carries a combining
@@ -379,7 +380,9 @@ int countLines(rt::TextField& field, const rt::TextFormat& format, double factor
   const double fieldWidth = field.width() - LINE_MARGIN;
   setFormatted(field, text, format);
   const rt::TextSize whole{field.textWidth(), field.textHeight()};
-  Count count = countLinesWithin(field, text, format, factor, fieldWidth, stopAbove, HUGE_VAL, whole, Caller::Count);
+  std::vector<size_t> ends;
+  Count count =
+      countLinesWithin(field, text, format, factor, fieldWidth, stopAbove, HUGE_VAL, whole, Caller::Count, ends);
   if (count.laidOut != text) setFormatted(field, count.laidOut, format);
   return count.lines;
 }
@@ -398,6 +401,7 @@ FitResult fit(rt::TextField& field, const std::string& given, rt::TextFormat& fo
   // Trials measure their texts without setting them; the field is set once,
   // to the text that fitted or, after the last trial, to the given text.
   int size = startSize;
+  std::vector<size_t> ends;  // the text's cluster ends, found once for all trials that need them
   while (true) {
     if (++result.trials > MAX_TRIALS) {
       field.setText(text);
@@ -414,7 +418,8 @@ FitResult fit(rt::TextField& field, const std::string& given, rt::TextFormat& fo
     }
     const rt::TextSize whole = field.measureText(text, format);
     // A count past `lines` fails the trial, however far it went.
-    const Count count = countLinesWithin(field, text, format, factor, fieldWidth, lines, height, whole, Caller::Fit);
+    const Count count =
+        countLinesWithin(field, text, format, factor, fieldWidth, lines, height, whole, Caller::Fit, ends);
     if (count.lines > lines) continue;
     const rt::TextSize shown = count.laidOut == text ? whole : field.measureText(count.laidOut, format);
     if (shown.height + SPARE_HEIGHT <= height && shown.width * factor + SPARE_WIDTH <= width) {

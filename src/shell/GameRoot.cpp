@@ -93,7 +93,6 @@ std::vector<std::string> GameRoot::screensAfter(const std::string& label) const 
       {"", {"startpage"}},
       {"startpage", {"menupage1"}},
       {"page2", {"page3"}},
-      {"page3", {"page4", "empty", "menupage1"}},
       {"page4", {"page5"}},
       {"page5", {"empty", "menupage1"}},
       {"page1", {"page6"}},
@@ -108,6 +107,10 @@ std::vector<std::string> GameRoot::screensAfter(const std::string& label) const 
     for (int i = std::clamp(levelNum, 0, 2); i >= 0; --i) next.push_back(levels[i]);
     return next;
   }
+  // The tent scene's first half ends level 1 at the replay gate, its
+  // second half goes on to the fishing.
+  if (label == "page3") return checkNum1 == 1 ? std::vector<std::string>{"page4"}
+                                              : std::vector<std::string>{"empty", "menupage1"};
   auto it = kMayFollow.find(label);
   return it == kMayFollow.end() ? std::vector<std::string>{} : it->second;
 }

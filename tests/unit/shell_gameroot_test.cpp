@@ -94,12 +94,15 @@ TEST_F(Shell, TheScreensDrawnAheadAreTheRootsAndHavePictures) {
   rt::RasterStore::shared().setWarmThreads(1);
   std::vector<std::string> screens = {""};
   for (const auto& [label, frame] : root->labels()) screens.push_back(label);
-  for (const auto& from : screens)
-    for (const auto& next : root->screensAfter(from)) {
-      SCOPED_TRACE(from + " -> " + next);
-      EXPECT_GT(root->frameOfLabel(next), 0);
-      EXPECT_GT(warm.warmFrame(*root, next), 0);
-    }
+  for (int half : {0, 1}) {
+    root->checkNum1 = half;
+    for (const auto& from : screens)
+      for (const auto& next : root->screensAfter(from)) {
+        SCOPED_TRACE(from + " -> " + next);
+        EXPECT_GT(root->frameOfLabel(next), 0);
+        EXPECT_GT(warm.warmFrame(*root, next), 0);
+      }
+  }
   warm.setEnabled(false);
   rt::RasterStore::shared().clear();
   const struct {
@@ -110,6 +113,10 @@ TEST_F(Shell, TheScreensDrawnAheadAreTheRootsAndHavePictures) {
     root->levelNum = c.levelNum;
     EXPECT_EQ(root->screensAfter("menupage1"), c.scenes) << "levelNum " << c.levelNum;
   }
+  root->checkNum1 = 0;
+  EXPECT_EQ(root->screensAfter("page3"), (std::vector<std::string>{"empty", "menupage1"})) << "level 1 ends";
+  root->checkNum1 = 1;
+  EXPECT_EQ(root->screensAfter("page3"), std::vector<std::string>{"page4"}) << "level 2 goes on";
   EXPECT_EQ(root->screensAfter("startpage"), std::vector<std::string>{"menupage1"});
   EXPECT_EQ(root->screensAfter(""), std::vector<std::string>{"startpage"});
 }

@@ -156,13 +156,15 @@ TEST_P(TextMeasureLine, WordBeginningsMeasureAsAlone) {
 }
 
 // Texts of several items (scripts, faces and directions mixed, emoji,
-// marks, odd spaces) measure as laid out too, their height included.
+// marks, odd spaces, characters no face has) measure as laid out too, their
+// height included.
 TEST(TextMeasureMixedLine, MeasuresAsLaidOut) {
   const std::vector<std::string> pieces = {
       "a", " ", "  ", "\xD9\x85", "\xD8\xB1", "\xE0\xA4\x95", "\xE0\xA5\x8D", "\xE3\x81\xB2", "\xE6\xBC\xA2",
       "\xE0\xB8\x81", "7", ".", "\xCC\x81", "\xD7\x90", "2", ",", "!", "?", "\xF0\x9F\x98\x80", "\xE2\x80\x8F",
       "\xC2\xA0", "\xE2\x80\x8B", "-", "\xD9\xA3", "(", ")", "\xE0\xB9\x88", "\xED\x95\x9C", "\xD0\x96", "W",
-      "\xE0\xA5\xA4", "\xD8\x9F", "\xE2\x80\x8D", "\xE2\x80\x8C", "\xEF\xB8\x8F", "\xE2\x9D\xA4", "\xC3\xA9"};
+      "\xE0\xA5\xA4", "\xD8\x9F", "\xE2\x80\x8D", "\xE2\x80\x8C", "\xEF\xB8\x8F", "\xE2\x9D\xA4", "\xC3\xA9",
+      "\xEE\x80\x80", "\xE1\x8E\xA0"};  // no face has these two
   rt::text::TextLayout laidOut, shaped;
   uint32_t seed = 2024;
   auto next = [&] { return seed = seed * 1664525u + 1013904223u; };

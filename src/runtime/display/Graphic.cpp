@@ -18,6 +18,12 @@ bool Graphic::rasterFresh(double scale) const {
   return cache_.image && cache_.version == contentVersion() && cache_.scale >= s && cache_.scale <= s * 1.7;
 }
 
+bool Graphic::rasterAtHand(double scale) const {
+  if (rasterFresh(scale)) return true;
+  auto art = sharedArt();
+  return art && RasterStore::shared().has(*art, scaleStep(scale));
+}
+
 const Raster& Graphic::raster(double scale) const {
   if (rasterFresh(scale)) return cache_;
   const double s = scaleStep(scale);

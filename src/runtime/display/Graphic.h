@@ -33,6 +33,9 @@ class Graphic : public DisplayObject {
   // Whether raster(scale) has its raster already (no drawing to do). Two
   // different objects may make their rasters on two threads at once.
   bool rasterFresh(double scale) const;
+  // Whether raster(scale) needs no drawing: fresh, or made already for
+  // another object showing the same art (RasterStore).
+  bool rasterAtHand(double scale) const;
   bool hitLocal(Point local) const override;
   static double scaleStep(double scale);
   // Draws `paint` (local units) over `bounds` at `step` pixels per unit, with

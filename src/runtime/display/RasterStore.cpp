@@ -28,6 +28,8 @@ int defaultWarmThreads() {
   return n >= 4 ? 2 : n >= 2 ? 1 : 0;
 }
 
+constexpr uint64_t kEvictEveryFrames = 8;
+
 }  // namespace
 
 RasterStore& RasterStore::shared() {
@@ -110,12 +112,25 @@ Raster RasterStore::get(const std::shared_ptr<const VectorArt>& art, double step
   return r;
 }
 
+bool RasterStore::has(const VectorArt& art, double step) const {
+  std::lock_guard lock(mutex_);
+  auto it = entries_.find(keyOf(&art, step));
+  return it != entries_.end() && it->second.state == State::Done;
+}
+
 void RasterStore::warm(const std::shared_ptr<const VectorArt>& art, double step) {
   if (!art) return;
   std::lock_guard lock(mutex_);
   if (wantThreads_ <= 0) return;
   const Key k = keyOf(art.get(), step);
-  if (entries_.count(k)) return;
+  if (auto it = entries_.find(k); it != entries_.end()) {
+    // Made before and wanted again: kept like a raster warmed just now.
+    if (it->second.state == State::Done) {
+      it->second.used = false;
+      it->second.order = ++warmOrder_;
+    }
+    return;
+  }
   Entry e;
   e.art = art;
   e.step = step;
@@ -190,7 +205,9 @@ void RasterStore::startFrame() {
   std::lock_guard lock(mutex_);
   ++frame_;
   leftMs_ = allowanceMs_;
-  if (bytes_ > budget_) evictOverBudget();
+  // What shapes still show counts in bytes_ too, so the walk over the
+  // rasters is made a few times a second, not on every frame.
+  if (bytes_ > budget_ && frame_ % kEvictEveryFrames == 0) evictOverBudget();
 }
 
 // Rasters some shape still holds cost nothing to keep. Of the others, those

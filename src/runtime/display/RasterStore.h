@@ -46,8 +46,11 @@ class RasterStore {
   // making, waited for while this frame's wait allowance lasts; else made
   // here (and stored). Safe from several threads.
   Raster get(const std::shared_ptr<const VectorArt>& art, double step);
-  // Queues art at step for the warm-up threads; nothing when it is stored or
-  // queued already. Warmed in the order asked.
+  // Whether get(art, step) would answer at once from the store.
+  bool has(const VectorArt& art, double step) const;
+  // Queues art at step for the warm-up threads, or keeps the stored one as
+  // if warmed just now; nothing when it is queued already. Warmed in the
+  // order asked.
   void warm(const std::shared_ptr<const VectorArt>& art, double step);
 
   // Once per frame on the loop's thread: renews the frame's wait allowance
@@ -89,7 +92,7 @@ class RasterStore {
     Raster raster;
     size_t bytes = 0;
     uint64_t lastUsed = 0;  // frame
-    bool used = false;      // handed to a shape at least once
+    bool used = false;      // handed to a shape since it was last warmed
     uint64_t order = 0;     // of warming
   };
   static Key keyOf(const VectorArt* art, double step);

@@ -40,7 +40,7 @@ void collect(DisplayObject& o, const Matrix& m, double alpha, std::vector<Job>& 
     for (auto& child : c->childList()) collect(*child, m * child->transform(), alpha, jobs);
     return;
   }
-  if (auto* s = dynamic_cast<Shape*>(&o); s && !s->rasterFresh(m.maxScale())) jobs.push_back({s, m.maxScale()});
+  if (auto* s = dynamic_cast<Shape*>(&o); s && !s->rasterAtHand(m.maxScale())) jobs.push_back({s, m.maxScale()});
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // Rasterising side by side: before a frame is composited, the shapes whose
 // raster must be made anew (a screen that has just arrived, a zoom) are
 // rasterised on a few threads at once, so the frame that shows them waits
-// for the slowest part rather than for all of them. Text is left to the
+// for the slowest part rather than for all of them. Rasters the raster store
+// holds already (drawn ahead, or for another shape of the same art) are
+// only fetched, so they are left out. Text is left to the
 // compositor's own pass, as Pango's font map serves one thread only.
 //
 //   rt::RasterAhead ahead;

@@ -1,7 +1,6 @@
 #include "runtime/sound/MixerSoundSystem.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +17,7 @@
 #include "runtime/core/Guard.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Loop.h"
+#include "runtime/sound/MixerLibrary.h"
 #include "runtime/sound/SoundLength.h"
 #include "runtime/sound/SoundLog.h"
 
@@ -25,6 +25,9 @@ namespace rt {
 namespace {
 
 constexpr int kFirstChannels = 8;
+
+// Only once the mixer is open (its library is loaded then).
+const MixerApi& mix() { return *mixerApi(); }
 
 double now() { return Loop::current().nowMs(); }
 // For endings, which may come while the application shuts down and its loop
@@ -109,7 +112,7 @@ class Channel final : public SoundChannel, public std::enable_shared_from_this<C
     if (!playing_) return;
     auto core = core_.lock();
     if (core && core->open && core->output == MixerSoundSystem::Output::Device && mixerPlaying_)
-      Mix_HaltChannel(ch_);
+      mix().HaltChannel(ch_);
     finish("stopped");
   }
   bool playing() const override { return playing_; }
@@ -148,7 +151,7 @@ class Channel final : public SoundChannel, public std::enable_shared_from_this<C
     auto core = core_.lock();
     if (core && core->open && core->output == MixerSoundSystem::Output::Device && chunk && totalMs() > 0) {
       applyTransform();
-      if (Mix_PlayChannel(ch_, chunk, loops_ - 1) == ch_) {
+      if (mix().PlayChannel(ch_, chunk, loops_ - 1) == ch_) {
         mixerPlaying_ = true;
         return;
       }
@@ -178,11 +181,11 @@ class Channel final : public SoundChannel, public std::enable_shared_from_this<C
 
   void applyTransform() {
     double v = std::clamp(transform_.volume, 0.0, 1.0);
-    Mix_Volume(ch_, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
+    mix().Volume(ch_, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
     double pan = std::clamp(transform_.pan, -1.0, 1.0);
     auto left = static_cast<Uint8>(std::lround(255 * (pan <= 0 ? 1.0 : 1.0 - pan)));
     auto right = static_cast<Uint8>(std::lround(255 * (pan >= 0 ? 1.0 : 1.0 + pan)));
-    Mix_SetPanning(ch_, left, right);
+    mix().SetPanning(ch_, left, right);
   }
 
   void complete() {
@@ -233,16 +236,17 @@ MixerSoundSystem::Core::~Core() {
   if (pollerId && Loop::exists() && &Loop::current() == pollLoop) pollLoop->removePoller(pollerId);
   stopDecoder();
   if (!open) return;
-  Mix_HaltChannel(-1);
-  for (auto& [key, chunk] : tails) Mix_FreeChunk(chunk);
+  mix().HaltChannel(-1);
+  for (auto& [key, chunk] : tails) mix().FreeChunk(chunk);
   for (auto& [name, d] : decoded)
-    if (d.samples.valid() && d.samples.get()) Mix_FreeChunk(d.samples.get());
-  Mix_CloseAudio();
-  Mix_Quit();
+    if (d.samples.valid() && d.samples.get()) mix().FreeChunk(d.samples.get());
+  mix().CloseAudio();
+  mix().Quit();
   if (ownsAudioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool MixerSoundSystem::Core::openMixer() {
+  if (!mixerApi()) return false;
   if (!SDL_WasInit(SDL_INIT_AUDIO)) {
     // Headless runs only decode: never reach for a real device.
     if (output == Output::Virtual) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
@@ -256,21 +260,21 @@ bool MixerSoundSystem::Core::openMixer() {
     }
     ownsAudioSubsystem = true;
   }
-  if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
+  if ((mix().Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
     log(std::string("[Sound] no OGG decoder: ") + Mix_GetError());
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  if (mix().OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     log(std::string("[Sound] cannot open the mixer: ") + Mix_GetError());
-    Mix_Quit();
+    mix().Quit();
     if (ownsAudioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     ownsAudioSubsystem = false;
     return false;
   }
   Uint16 format = 0;
   int outChannels = 2;
-  Mix_QuerySpec(&freq, &format, &outChannels);
+  mix().QuerySpec(&freq, &format, &outChannels);
   bytesPerFrame = std::max(1, outChannels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8));
   // The mixer is shared: never take channels away from another user.
-  if (Mix_AllocateChannels(-1) < kFirstChannels) Mix_AllocateChannels(kFirstChannels);
+  if (mix().AllocateChannels(-1) < kFirstChannels) mix().AllocateChannels(kFirstChannels);
   open = true;
   return true;
 }
@@ -295,7 +299,7 @@ const MixerSoundSystem::Core::Decoded& MixerSoundSystem::Core::decode(const std:
         }
         if (Mix_Chunk* chunk = open ? decodeNow(asset, *bytes) : nullptr) {
           d.lengthMs = 1000.0 * chunk->alen / (double(freq) * bytesPerFrame);
-          Mix_FreeChunk(chunk);
+          mix().FreeChunk(chunk);
         }
       }
     }
@@ -305,7 +309,7 @@ const MixerSoundSystem::Core::Decoded& MixerSoundSystem::Core::decode(const std:
 
 Mix_Chunk* MixerSoundSystem::Core::decodeNow(const std::string& asset, const std::vector<uint8_t>& bytes) {
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+  Mix_Chunk* chunk = rw ? mix().LoadWAV_RW(rw, 1) : nullptr;
   if (!chunk) log("[Sound] cannot decode " + soundAssetPath(asset) + ": " + Mix_GetError());
   return chunk;
 }
@@ -357,7 +361,7 @@ Mix_Chunk* MixerSoundSystem::Core::tail(const std::string& asset, const Decoded&
   auto key = std::make_pair(asset, static_cast<uint32_t>(offset));
   auto it = tails.find(key);
   if (it != tails.end()) return it->second;
-  Mix_Chunk* c = Mix_QuickLoad_RAW(whole->abuf + offset, static_cast<Uint32>(whole->alen - offset));
+  Mix_Chunk* c = mix().QuickLoad_RAW(whole->abuf + offset, static_cast<Uint32>(whole->alen - offset));
   if (c) c->volume = whole->volume;
   tails[key] = c;
   return c;
@@ -369,7 +373,7 @@ int MixerSoundSystem::Core::freeSlot() {
   int first = static_cast<int>(slots.size());
   size_t grown = std::max<size_t>(kFirstChannels, slots.size() * 2);
   slots.resize(grown);
-  if (open && Mix_AllocateChannels(-1) < static_cast<int>(grown)) Mix_AllocateChannels(static_cast<int>(grown));
+  if (open && mix().AllocateChannels(-1) < static_cast<int>(grown)) mix().AllocateChannels(static_cast<int>(grown));
   return first;
 }
 
@@ -381,7 +385,7 @@ void MixerSoundSystem::Core::poll() {
     if (ch->waiting()) {
       const Decoded& d = decode(ch->asset());
       if (d.ready()) ch->startDecoded(tail(ch->asset(), d, ch->startMs()));
-    } else if (ch->mixerPlaying() && !Mix_Playing(ch->channel())) {
+    } else if (ch->mixerPlaying() && !mix().Playing(ch->channel())) {
       ch->mixerDone();
     }
   }

@@ -250,8 +250,19 @@ bool TextLayout::measureLine(const StyledText& st, bool wordWrap, const std::str
     pango_shape_with_flags(t.c_str() + item->offset, item->length, t.c_str(), static_cast<int>(t.size()),
                            &item->analysis, glyphs_, PANGO_SHAPE_NONE);
     if (height) {
+      // Every glyph of a face stands in the face's own line box (a box
+      // drawn for a missing glyph excepted), so the face gives the height
+      // without each glyph's outline being looked up.
+      bool known = item->analysis.font != nullptr;
+      for (int g = 0; g < glyphs_->num_glyphs && known; ++g)
+        known = !(glyphs_->glyphs[g].glyph & PANGO_GLYPH_UNKNOWN_FLAG);
       PangoRectangle logical;
-      pango_glyph_string_extents(glyphs_, item->analysis.font, nullptr, &logical);
+      if (known) {
+        pango_font_get_glyph_extents(item->analysis.font, PANGO_GLYPH_EMPTY, nullptr, &logical);
+        logical.width = pango_glyph_string_get_width(glyphs_);
+      } else {
+        pango_glyph_string_extents(glyphs_, item->analysis.font, nullptr, &logical);
+      }
       w += logical.width;
       top = first ? logical.y : std::min(top, logical.y);
       bottom = first ? logical.y + logical.height : std::max(bottom, logical.y + logical.height);
