@@ -126,6 +126,10 @@ bool FontSetup::init(const std::string& folder) {
   auto& s = state();
   std::string dir = folder.empty() ? defaultFolder() : folder;
   s.config = makeConfig(dir);
+  // Ours is the process's configuration too: Pango would otherwise read the
+  // system's (its files and font caches) on a thread of its own at start,
+  // for nothing, as every text is matched against ours.
+  FcConfigSetCurrent(s.config);
   int n = fontCount(s.config);
   if (n == 0) log("[text] no fonts found in " + dir + "; texts will be drawn without glyphs");
   s.map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);

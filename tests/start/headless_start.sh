@@ -1,0 +1,28 @@
+#!/bin/bash
+# A headless run up to the title, its music and effects included, loads only
+# what it uses: no mixer library (its sounds are timed by their files'
+# headers, never heard) and no font configuration of the system's (texts use
+# the game's own fonts; the system's file here is broken, so reading it
+# would be reported).
+#   headless_start.sh GAME WORK_DIR
+set -u
+game=$1 work=$2
+rm -rf "$work"
+mkdir -p "$work"
+echo '<fontconfig><unclosed' > "$work/system-fonts.conf"
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy LD_DEBUG=libs LD_DEBUG_OUTPUT="$work/loader" \
+  FONTCONFIG_FILE="$work/system-fonts.conf" \
+  "$game" --headless --frames 400 --sound-log "$work/sounds.jsonl" --data-dir "$work/data" > "$work/game.log" 2>&1 ||
+  { echo "FAILED: the game ended with $?"; tail -n 20 "$work/game.log"; exit 1; }
+failed=0
+grep -q '"event":"play"' "$work/sounds.jsonl" || { echo "FAILED: no sound was played"; failed=1; }
+if grep -h "calling init:.*libSDL2_mixer" "$work"/loader.*; then
+  echo "FAILED: the mixer library was loaded"
+  failed=1
+fi
+if grep -i "fontconfig" "$work/game.log"; then
+  echo "FAILED: the system's font configuration was read"
+  failed=1
+fi
+[ $failed = 0 ] && echo "$(grep -c '"event":"play"' "$work/sounds.jsonl") sounds played; no mixer, no system fonts"
+exit $failed
