@@ -399,7 +399,7 @@ bool TextLayout::shapeParagraph(const std::string& t, const Look& look, GList* i
 }
 
 bool TextLayout::measurePart(const std::string& text, const TextFormat& format, const std::string* cjkFrom,
-                             size_t begin, size_t bytes, double& width) const {
+                             size_t begin, size_t bytes, double& width) {
   const size_t end = begin + bytes;
   if (para_.items.empty() || bytes == 0 || end > text.size() || para_.text != text) return false;
   TextFormat f = TextFormat::defaults();
@@ -411,18 +411,30 @@ bool TextLayout::measurePart(const std::string& text, const TextFormat& format, 
   if (k < 0 || para_.itemOf[end - 1] != k) return false;
   const PangoItem* item = para_.items[static_cast<size_t>(k)];
   const size_t itemBegin = static_cast<size_t>(item->offset), itemEnd = itemBegin + static_cast<size_t>(item->length);
-  // The part is shaped alone with nothing around it: where it starts or
-  // ends with its item, the item's neighbours were its context.
-  const bool fromStart = begin == 0 || (begin > itemBegin && para_.cut[begin]);
-  const bool toEnd = end == text.size() || (end < itemEnd && para_.cut[end]);
-  if (!fromStart || !toEnd || item->analysis.gravity != PANGO_GRAVITY_SOUTH) return false;
-  // Its first letter gives it the direction of its item.
+  if (item->analysis.gravity != PANGO_GRAVITY_SOUTH) return false;
+  // Alone, the part makes one item with its item's face, direction, script
+  // and language: its first letter gives it the direction, and it holds
+  // nothing but its script's letters and marks (and a space ending it).
   const char* p = text.c_str() + begin;
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   if (pango_find_base_dir(p, static_cast<int>(g_utf8_next_char(p) - p)) == PANGO_DIRECTION_NEUTRAL) return false;
   G_GNUC_END_IGNORE_DEPRECATIONS
   if (ownPart(text.substr(begin, bytes), bytes, GUnicodeScript(item->analysis.script)) != bytes) return false;
-  width = (para_.before[end] - para_.before[begin]) / double(PANGO_SCALE);
+  // Alone it has nothing around it: where it starts or ends with its item,
+  // the item's neighbours were its context.
+  const bool fromStart = begin == 0 || (begin > itemBegin && para_.cut[begin]);
+  const bool toEnd = end == text.size() || (end < itemEnd && para_.cut[end]);
+  if (fromStart && toEnd) {
+    width = (para_.before[end] - para_.before[begin]) / double(PANGO_SCALE);
+    return true;
+  }
+  // Cut where the shaping may not be, the part is shaped again alone.
+  if (!shapeDirect(item->analysis, std::string_view(text).substr(begin, bytes), 0, bytes)) return false;
+  unsigned n = 0;
+  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(hbBuffer_, &n);
+  int w = 0;
+  for (unsigned i = 0; i < n; ++i) w += std::abs(pos[i].x_advance);
+  width = w / double(PANGO_SCALE);
   return true;
 }
 

@@ -52,15 +52,17 @@ class TextLayout {
                    double* height = nullptr);
 
   // The width measureLine(the part alone) gives the part of `text` of
-  // `bytes` bytes from `begin`, read from the shaping of `text` when
+  // `bytes` bytes from `begin`, found from the shaping of `text` when
   // measureLine measured its height last (in a format whose runs take
-  // `format`, its CJK face chosen by `cjkFrom` or by itself) and HarfBuzz
-  // says that shaping may be cut at both ends of the part: for a part
+  // `format`, its CJK face chosen by `cjkFrom` or by itself): for a part
   // inside one item that starts with a letter of either direction and is
   // made of its script's letters and marks, and perhaps a space at its
-  // end. False (nothing measured) for other parts.
+  // end. It is read from that shaping where HarfBuzz says it may be cut at
+  // both ends of the part, and the part is shaped again alone (with its
+  // item's face and settings) where not. False (nothing measured) for
+  // other parts.
   bool measurePart(const std::string& text, const TextFormat& format, const std::string* cjkFrom, size_t begin,
-                   size_t bytes, double& width) const;
+                   size_t bytes, double& width);
 
   // Shapes a word once so that the widths of its beginnings cost little:
   // each beginning measures as measureLine(the beginning alone) would, read
