@@ -37,12 +37,12 @@ void overWalk(uint32_t* dst, const Image& src, int n, Walk w, uint32_t alpha, Si
 void fill(uint32_t* dst, int n, uint32_t value, Simd kind = best());
 
 // Asks the processor to bring the n pixels at p into its cache, to be read
-// or written soon; no effect on the pixels.
+// (into the nearest level) or written soon; no effect on the pixels.
 inline void prefetch(const uint32_t* p, size_t n, bool forWriting) {
   const char* at = reinterpret_cast<const char*>(p);
   const char* end = at + n * 4;
-  for (; at < end; at += 64) forWriting ? __builtin_prefetch(at, 1, 2) : __builtin_prefetch(at, 0, 2);
-  if (n) forWriting ? __builtin_prefetch(end - 1, 1, 2) : __builtin_prefetch(end - 1, 0, 2);
+  for (; at < end; at += 64) forWriting ? __builtin_prefetch(at, 1, 2) : __builtin_prefetch(at, 0, 3);
+  if (n) forWriting ? __builtin_prefetch(end - 1, 1, 2) : __builtin_prefetch(end - 1, 0, 3);
 }
 
 }  // namespace rt::span
