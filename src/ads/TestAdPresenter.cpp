@@ -4,11 +4,14 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/Loop.h"
 #include "runtime/display/MovieClip.h"
+#include "runtime/display/RasterWarmup.h"
 #include "runtime/display/Stage.h"
 #include "runtime/display/SymbolFactory.h"
 #include "runtime/text/TextField.h"
 
 namespace ovrilla {
+
+TestAdPresenter::TestAdPresenter() { rt::RasterWarmup::instance().warmSymbol(SYMBOL, rt::Matrix{}); }
 
 void TestAdPresenter::showFullScreenAd(const std::string& title, std::function<void()> onClosed) {
   rt::Stage* stage = rt::Stage::current();

@@ -19,6 +19,9 @@ class TestAdPresenter final : public rt::ext::AdPresenter {
   static constexpr const char* CLOSE = "closeBtn";
   static constexpr const char* SYMBOL = "TestAd";
 
+  // Draws the ad's pictures ahead where frames are drawn every frame: it
+  // comes up over a busy screen.
+  TestAdPresenter();
   // Without a stage or the art the ad closes by itself a second later.
   void showFullScreenAd(const std::string& title, std::function<void()> onClosed) override;
 
