@@ -9,6 +9,7 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/Loop.h"
 #include "runtime/device/DeviceInfo.h"
+#include "runtime/display/RasterWarmup.h"
 #include "runtime/display/Stage.h"
 #include "runtime/display/SymbolFactory.h"
 #include "runtime/net/RequestLog.h"
@@ -43,6 +44,10 @@ bool AdMobAsV3::isInit() { return initialisedFlag(); }
 std::shared_ptr<AdMobAsV3> AdMobAsV3::create(rt::Stage& stage, Setup setup) {
   auto ads = std::make_shared<AdMobAsV3>(stage, std::move(setup));
   ads->start();
+  // The loading screen comes before every interstitial: its pictures are
+  // drawn ahead, so the press that opens it does not wait for them.
+  rt::RasterWarmup::instance().warmSymbol(
+      OVERLAY_SYMBOL, stage.concatenatedMatrix() * rt::Matrix::scaling(ads->stageWidth_ / 1280.0, ads->stageHeight_ / 768.0));
   return ads;
 }
 

@@ -214,9 +214,11 @@ class BuiltText {
   }
 
   // The width of the first `bytes` bytes of the word of the whole text that
-  // starts at `begin` (its space included), from the word shaped once for
-  // all its beginnings.
+  // starts at `begin` (its space included), from the whole text's shaping
+  // or from the word shaped once for all its beginnings.
   bool wordStartWidth(size_t begin, size_t bytes, double& width) {
+    // Most are read from the whole text as the trial measured it.
+    if (field_.measureTextPart(whole_, format_, &text, begin, bytes, width)) return true;
     if (word_.begin != begin || word_.cjk != finishedCjk_) {
       size_t end = whole_.find_first_of(" \n\r\t", begin);
       end = end == std::string::npos ? whole_.size() : whole_[end] == ' ' ? end + 1 : end;

@@ -223,6 +223,31 @@ TEST_F(RasterStoreTest, AWarmedFrameDrawsNothingItselfAndLooksTheSame) {
   EXPECT_EQ(warmed, frameOf(false));
 }
 
+// Drawing every frame, a shape pointed at before its first frame makes the
+// raster that frame draws, at the screen's scale, so the frame is the one
+// drawn without the pointer.
+TEST_F(RasterStoreTest, AHitTestBeforeTheFirstFrameMakesTheRasterItDraws) {
+  const Matrix view = Matrix::scaling(0.72, 0.72);
+  RasterWarmup::instance().setEnabled(true);
+  RasterWarmup::instance().setView(view);
+  auto frameOf = [&](bool pointedAt) {
+    store.clear();
+    auto holder = std::make_shared<Container>();
+    holder->setScale(0.9);  // drawn at 0.648: a step below the stage's
+    auto hill = std::make_shared<Shape>(art("HillArt"));
+    hill->setPosition(20, 30);
+    holder->addChild(hill);
+    if (pointedAt) EXPECT_TRUE(hill->hitTestPoint(200, 250, true));
+    Image frame(700, 500);
+    CairoPainter painter(frame);
+    Compositor(painter).drawFrame(*holder, view, 0xffffff);
+    EXPECT_EQ(store.counts().onDemand, 1u);
+    return frame.pixels;
+  };
+  const auto pointed = frameOf(true);
+  EXPECT_EQ(pointed, frameOf(false));
+}
+
 // Rasters no shape shows any more are kept within the budget, the least
 // recently used dropped first; one a shape still shows costs nothing and
 // stays.

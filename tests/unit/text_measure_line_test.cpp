@@ -155,6 +155,54 @@ TEST_P(TextMeasureLine, WordBeginningsMeasureAsAlone) {
   EXPECT_GT(measured, 0u);
 }
 
+// Checks every part of `text` (each start of a word up to each later
+// character) that the text's shaping gives a width for against the part
+// measured alone; the number of parts it gave.
+size_t expectPartsAsAlone(rt::text::TextLayout& whole, rt::text::TextLayout& alone, const std::string& text,
+                          const rt::TextFormat& format) {
+  rt::text::StyledText st;
+  st.assign(text, format);
+  double width = 0, height = 0;
+  if (!whole.measureLine(st, false, nullptr, width, &height)) return 0;
+  const rt::TextFormat run = st.runs().front().format;
+  size_t measured = 0;
+  for (size_t begin = 0; begin < text.size(); begin = text.find(' ', begin) == std::string::npos
+                                                          ? text.size()
+                                                          : text.find(' ', begin) + 1) {
+    for (const char* p = text.c_str() + begin; *p;) {
+      p = g_utf8_next_char(p);
+      const size_t bytes = static_cast<size_t>(p - text.c_str()) - begin;
+      double part = 0, partAlone = 0;
+      if (!whole.measurePart(text, run, nullptr, begin, bytes, part)) continue;
+      ++measured;
+      rt::text::StyledText piece;
+      piece.assign(text.substr(begin, bytes), format);
+      EXPECT_TRUE(alone.measureLine(piece, false, &text, partAlone)) << "\"" << escaped(text.substr(begin, bytes)) << "\"";
+      EXPECT_EQ(part, partAlone) << "\"" << escaped(text.substr(begin, bytes)) << "\" of \"" << escaped(text) << "\" at "
+                                 << *format.size << (*format.bold ? " bold" : "");
+    }
+  }
+  return measured;
+}
+
+// The parts of a text its shaping gives a width for (the words and their
+// beginnings) measure as they do alone.
+TEST_P(TextMeasureLine, PartsMeasureAsAlone) {
+  rt::text::TextLayout whole, alone;
+  size_t measured = 0;
+  for (const std::string& text : shippedTexts(GetParam().suffix)) {
+    for (double size : {12.0, 23.0, 37.0}) {
+      for (bool bold : {false, true}) {
+        rt::TextFormat format = rt::TextFormat::defaults();
+        format.size = size;
+        format.bold = bold;
+        measured += expectPartsAsAlone(whole, alone, text, format);
+      }
+    }
+  }
+  EXPECT_GT(measured, 0u);
+}
+
 // Texts of several items (scripts, faces and directions mixed, emoji,
 // marks, odd spaces, characters no face has) measure as laid out too, their
 // height included.
@@ -165,7 +213,7 @@ TEST(TextMeasureMixedLine, MeasuresAsLaidOut) {
       "\xC2\xA0", "\xE2\x80\x8B", "-", "\xD9\xA3", "(", ")", "\xE0\xB9\x88", "\xED\x95\x9C", "\xD0\x96", "W",
       "\xE0\xA5\xA4", "\xD8\x9F", "\xE2\x80\x8D", "\xE2\x80\x8C", "\xEF\xB8\x8F", "\xE2\x9D\xA4", "\xC3\xA9",
       "\xEE\x80\x80", "\xE1\x8E\xA0"};  // no face has these two
-  rt::text::TextLayout laidOut, shaped;
+  rt::text::TextLayout laidOut, shaped, parts, alone;
   uint32_t seed = 2024;
   auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
   for (int i = 0; i < 20000; ++i) {
@@ -182,6 +230,7 @@ TEST(TextMeasureMixedLine, MeasuresAsLaidOut) {
     laidOut.update(st, 300, false);
     EXPECT_EQ(width, laidOut.textWidth()) << "\"" << escaped(text) << "\" at " << *format.size;
     EXPECT_EQ(height, laidOut.textHeight()) << "\"" << escaped(text) << "\" at " << *format.size;
+    if (i % 8 == 0) expectPartsAsAlone(parts, alone, text, format);
   }
 }
 

@@ -209,14 +209,21 @@ void Application::tick() {
   advanceTimelines();
   Tweener::instance().update(loop_->nowMs());
   stage_->broadcast(events::EXIT_FRAME);
-  times_.tickMs = msSince(start);
+  times_.tickMs = msSince(start) + inputMs_;
   if (!options_.headless || options_.renderEveryFrame) render();
   if (frameLog_.isOpen()) {
     times_.frame = frames_;
-    times_.workMs = msSince(start);
+    times_.workMs = msSince(start) + inputMs_;
     frameLog_.record(times_);
   }
+  inputMs_ = 0;
   if (auto* vc = loop_->virtualClock()) vc->advance(frameMs());
+}
+
+void Application::timedInput(const std::function<void()>& handle) {
+  const auto t0 = std::chrono::steady_clock::now();
+  handle();
+  inputMs_ += msSince(t0);
 }
 
 void Application::outputSize(int& w, int& h) const {
@@ -278,7 +285,7 @@ int Application::run() {
   while (!app.exitRequested()) {
     if (options_.headless) {
       SDL_Event e;
-      while (SDL_PollEvent(&e)) handleEvent(e);
+      while (SDL_PollEvent(&e)) timedInput([&] { handleEvent(e); });
       if (!app.exitRequested()) tick();
       continue;
     }
@@ -292,7 +299,7 @@ bool Application::frameInTime() {
   if (nextFrameMs_ < 0) nextFrameMs_ = loop_->nowMs();
   for (;;) {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handleEvent(e);
+    while (SDL_PollEvent(&e)) timedInput([&] { handleEvent(e); });
     if (app.exitRequested()) return false;
     const double now = loop_->nowMs();
     if (now >= nextFrameMs_) {
@@ -308,7 +315,7 @@ bool Application::frameInTime() {
 void Application::runFrames(int n) {
   for (int i = 0; i < n && !NativeApp::instance().exitRequested(); ++i) {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handleEvent(e);
+    while (SDL_PollEvent(&e)) timedInput([&] { handleEvent(e); });
     tick();
   }
 }

@@ -6,6 +6,7 @@
 // stage's frame rate; headless each frame moves virtual time by one frame.
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,9 @@ class Application {
 
   // One frame, then (headless) virtual time moves on by one frame.
   void tick();
+  // Handles input that arrives between frames (the window's events, an
+  // autopilot's pointer); its time counts in the next frame's tick.
+  void timedInput(const std::function<void()>& handle);
   // Runs the window until the application exits; returns the exit code.
   int run();
   // Window: handles input until the next frame is due, then makes it;
@@ -93,6 +97,7 @@ class Application {
   bool fullscreen_ = false;
   FrameLog frameLog_;
   FrameTimes times_;  // of the frame being made
+  double inputMs_ = 0;  // input handled since the last frame
 };
 
 }  // namespace rt

@@ -113,12 +113,18 @@ std::optional<std::string> AutopilotHost::currentLabel(const std::string& clipPa
   return clip->currentLabel();
 }
 
-void AutopilotHost::pointerDown(Point p) { app_.stage().pointerDownAt(p); }
-void AutopilotHost::pointerMove(Point p) { app_.stage().pointerMoveTo(p); }
-void AutopilotHost::pointerUp(Point p) { app_.stage().pointerUpAt(p); }
+void AutopilotHost::pointerDown(Point p) {
+  app_.timedInput([&] { app_.stage().pointerDownAt(p); });
+}
+void AutopilotHost::pointerMove(Point p) {
+  app_.timedInput([&] { app_.stage().pointerMoveTo(p); });
+}
+void AutopilotHost::pointerUp(Point p) {
+  app_.timedInput([&] { app_.stage().pointerUpAt(p); });
+}
 
 void AutopilotHost::key(const std::string& name) {
-  NativeApp::instance().deliverKey(name);
+  app_.timedInput([&] { NativeApp::instance().deliverKey(name); });
 }
 
 void AutopilotHost::activate() { NativeApp::instance().setActive(true); }

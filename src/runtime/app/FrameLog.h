@@ -4,9 +4,9 @@
 //   frame  clock_ms  work_ms  tick_ms  draw_ms  present_ms
 //
 // clock_ms is the loop's time at the start of the frame (virtual when
-// headless); work is the whole frame, tick the loop's pending work, enter-
-// frame, timelines and tweens, draw the compositing and present the upload
-// to the window and its swap. Written with --frame-log FILE.
+// headless); work is the whole frame, tick the input handled since the
+// frame before, the loop's pending work, enter-frame, timelines and tweens,
+// draw the compositing and present the upload to the window and its swap. Written with --frame-log FILE.
 #include <cstdint>
 #include <fstream>
 #include <string>

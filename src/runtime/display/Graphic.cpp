@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "runtime/display/RasterStore.h"
+#include "runtime/display/RasterWarmup.h"
 
 namespace rt {
 
@@ -67,7 +68,12 @@ bool Graphic::hitLocal(Point local) const {
   if (!localBounds().contains(local.x, local.y)) return false;
   // Test the drawn pixels where a raster exists, so holes and corners of a
   // drawing do not catch the pointer.
-  const Raster& r = cache_.image && cache_.version == contentVersion() ? cache_ : raster(1);
+  // Drawing every frame, a raster made here is the one the next frame
+  // draws (often drawn ahead already); else one at the stage's scale.
+  const auto& warm = RasterWarmup::instance();
+  const Raster& r = cache_.image && cache_.version == contentVersion()
+                        ? cache_
+                        : raster(warm.enabled() ? (warm.view() * concatenatedMatrix()).maxScale() : 1);
   if (!r.image || r.image->empty()) return false;
   int px = static_cast<int>((local.x - r.originX) * r.scale), py = static_cast<int>((local.y - r.originY) * r.scale);
   if (px < 0 || py < 0 || px >= r.image->width || py >= r.image->height) return false;

@@ -97,6 +97,14 @@ TextSize TextField::measure(const std::string& t, const TextFormat& format, cons
   return {measuring_->textWidth(), measuring_->textHeight()};
 }
 
+bool TextField::measureTextPart(const std::string& t, const TextFormat& format, const std::string* cjkFrom,
+                                size_t begin, size_t bytes, double& width) const {
+  if (!measuring_ || wordWrap_) return false;
+  TextFormat run = fullDefault();  // the format a whole text set to `format` takes
+  run.merge(format);
+  return measuring_->measurePart(t, run, cjkFrom, begin, bytes, width);
+}
+
 bool TextField::shapeWord(const std::string& word, const TextFormat& format, const std::string* cjkFrom) const {
   if (!measuring_) measuring_ = std::make_unique<text::TextLayout>();
   text::StyledText content;

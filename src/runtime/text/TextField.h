@@ -130,6 +130,12 @@ class TextField : public Graphic {
   // space plus the words after it.
   double measureTextWidth(const std::string& text, const TextFormat& format, const std::string* cjkFrom = nullptr,
                           bool* shaped = nullptr) const;
+  // The width measureTextWidth(the part, format, cjkFrom) gives the part
+  // of `text` of `bytes` bytes from `begin`, read from the shaping of the
+  // text measureText(text, format) measured last, where the shaping allows
+  // it; false (nothing measured) where not.
+  bool measureTextPart(const std::string& text, const TextFormat& format, const std::string* cjkFrom, size_t begin,
+                       size_t bytes, double& width) const;
   // A word (no spaces but one at its end, one line) is shaped once by
   // shapeWord, after which the width of each of its beginnings (its first
   // `bytes` bytes) is read as measureTextWidth(that beginning, format,

@@ -56,6 +56,7 @@ TextLayout::~TextLayout() {
   if (lineAttrs_) pango_attr_list_unref(lineAttrs_);
   if (glyphs_) pango_glyph_string_free(glyphs_);
   dropWord();
+  dropParagraph();
   if (hbBuffer_) hb_buffer_destroy(hbBuffer_);
 }
 
@@ -242,8 +243,18 @@ bool TextLayout::measureLine(const StyledText& st, bool wordWrap, const std::str
     g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
     return false;
   }
-  if (!glyphs_) glyphs_ = pango_glyph_string_new();
   int w = 0, top = 0, bottom = 0;
+  if (height) {
+    // The text is shaped once more to be cut into parts (measurePart).
+    dropParagraph();
+    if (shapeParagraph(t, *look, items, w, top, bottom)) {
+      g_list_free(items);
+      width = w / double(PANGO_SCALE);
+      *height = (bottom - top) / double(PANGO_SCALE);
+      return true;
+    }
+  }
+  if (!glyphs_) glyphs_ = pango_glyph_string_new();
   bool first = true;
   for (GList* i = items; i; i = i->next) {
     PangoItem* item = static_cast<PangoItem*>(i->data);
@@ -306,11 +317,12 @@ size_t ownPart(const std::string& word, size_t item, GUnicodeScript script) {
 
 }  // namespace
 
-// Shapes as Pango shapes an item that is a whole paragraph: the same face,
-// direction, script, language, cluster level, buffer flags, empty glyph for
-// invisible characters and features, so the advances are Pango's widths.
-bool TextLayout::shapeWordStart(size_t bytes) {
-  const PangoAnalysis& a = wordItem_->analysis;
+// Shapes as Pango shapes an item: the same face, direction, script,
+// language, cluster level, buffer flags, empty glyph for invisible
+// characters, features and context, so the advances are Pango's widths.
+bool TextLayout::shapeDirect(const PangoAnalysis& a, std::string_view text, size_t offset, size_t length) {
+  hb_font_t* font = a.font ? pango_font_get_hb_font(a.font) : nullptr;
+  if (!font) return false;
   if (!hbBuffer_) hbBuffer_ = hb_buffer_create();
   hb_buffer_clear_contents(hbBuffer_);
   hb_buffer_set_direction(hbBuffer_, a.level % 2 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
@@ -319,10 +331,13 @@ bool TextLayout::shapeWordStart(size_t bytes) {
   hb_buffer_set_cluster_level(hbBuffer_, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
   hb_buffer_set_flags(hbBuffer_, hb_buffer_flags_t(HB_BUFFER_FLAG_BOT | HB_BUFFER_FLAG_EOT));
   hb_buffer_set_invisible_glyph(hbBuffer_, PANGO_GLYPH_EMPTY);
-  hb_buffer_add_utf8(hbBuffer_, word_.c_str(), static_cast<int>(bytes), 0, static_cast<int>(bytes));
-  hb_font_t* font = pango_font_get_hb_font(a.font);
-  if (!font) return false;
-  hb_shape(font, hbBuffer_, wordFeatures_.data(), static_cast<unsigned>(wordFeatures_.size()));
+  hb_buffer_add_utf8(hbBuffer_, text.data(), static_cast<int>(text.size()), static_cast<unsigned>(offset),
+                     static_cast<int>(length));
+  // The features Pango shapes with: the face's own (texts here set none).
+  hb_feature_t features[32];
+  guint count = 0;
+  pango_font_get_features(a.font, features, G_N_ELEMENTS(features), &count);
+  hb_shape(font, hbBuffer_, features, count);
   unsigned n = 0;
   const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(hbBuffer_, &n);
   // Pango draws a box of its own for a character the face lacks, which
@@ -330,6 +345,97 @@ bool TextLayout::shapeWordStart(size_t bytes) {
   for (unsigned i = 0; i < n; ++i)
     if (info[i].codepoint == 0) return false;
   return n > 0;
+}
+
+void TextLayout::dropParagraph() {
+  for (PangoItem* item : para_.items) pango_item_free(item);
+  para_ = Paragraph();
+}
+
+bool TextLayout::shapeParagraph(const std::string& t, const Look& look, GList* items, int& width, int& top,
+                                int& bottom) {
+  para_.itemOf.assign(t.size() + 1, -1);
+  para_.before.assign(t.size() + 1, 0);
+  para_.cut.assign(t.size() + 1, 0);
+  std::vector<int> advance(t.size() + 1, 0);
+  std::vector<char> unsafe(t.size() + 1, 0);
+  int k = 0;
+  bool first = true;
+  for (GList* i = items; i; i = i->next, ++k) {
+    const PangoItem* item = static_cast<const PangoItem*>(i->data);
+    const size_t offset = static_cast<size_t>(item->offset), length = static_cast<size_t>(item->length);
+    if (!shapeDirect(item->analysis, t, offset, length)) {
+      para_ = Paragraph();
+      return false;
+    }
+    unsigned n = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(hbBuffer_, &n);
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(hbBuffer_, nullptr);
+    // Each glyph's advance goes to its cluster, the byte where it starts.
+    for (unsigned g = 0; g < n; ++g) {
+      const size_t c = std::min<size_t>(info[g].cluster, t.size());
+      advance[c] += std::abs(pos[g].x_advance);  // Pango turns a negative width round
+      para_.cut[c] = 1;
+      if (hb_glyph_info_get_glyph_flags(&info[g]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) unsafe[c] = 1;
+    }
+    for (size_t b = offset; b < offset + length && b < t.size(); ++b) para_.itemOf[b] = k;
+    // Every glyph of a face stands in the face's own line box.
+    PangoRectangle logical;
+    pango_font_get_glyph_extents(item->analysis.font, PANGO_GLYPH_EMPTY, nullptr, &logical);
+    top = first ? logical.y : std::min(top, logical.y);
+    bottom = first ? logical.y + logical.height : std::max(bottom, logical.y + logical.height);
+    first = false;
+  }
+  width = 0;
+  for (size_t b = 0; b <= t.size(); ++b) {
+    para_.before[b] = width;
+    para_.cut[b] = para_.cut[b] && !unsafe[b];
+    width += advance[b];
+  }
+  for (GList* i = items; i; i = i->next) para_.items.push_back(static_cast<PangoItem*>(i->data));
+  para_.text = t;
+  para_.look = look;
+  return true;
+}
+
+bool TextLayout::measurePart(const std::string& text, const TextFormat& format, const std::string* cjkFrom,
+                             size_t begin, size_t bytes, double& width) {
+  const size_t end = begin + bytes;
+  if (para_.items.empty() || bytes == 0 || end > text.size() || para_.text != text) return false;
+  TextFormat f = TextFormat::defaults();
+  f.merge(format);
+  bool anyCjk = false;
+  const std::string cjk = cjkFaceOf(cjkFrom ? *cjkFrom : text, anyCjk);
+  if (!(para_.look == Look{format, f, cjk, anyCjk, 0, false})) return false;
+  const int k = para_.itemOf[begin];
+  if (k < 0 || para_.itemOf[end - 1] != k) return false;
+  const PangoItem* item = para_.items[static_cast<size_t>(k)];
+  const size_t itemBegin = static_cast<size_t>(item->offset), itemEnd = itemBegin + static_cast<size_t>(item->length);
+  if (item->analysis.gravity != PANGO_GRAVITY_SOUTH) return false;
+  // Alone, the part makes one item with its item's face, direction, script
+  // and language: its first letter gives it the direction, and it holds
+  // nothing but its script's letters and marks (and a space ending it).
+  const char* p = text.c_str() + begin;
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  if (pango_find_base_dir(p, static_cast<int>(g_utf8_next_char(p) - p)) == PANGO_DIRECTION_NEUTRAL) return false;
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  if (ownPart(text.substr(begin, bytes), bytes, GUnicodeScript(item->analysis.script)) != bytes) return false;
+  // Alone it has nothing around it: where it starts or ends with its item,
+  // the item's neighbours were its context.
+  const bool fromStart = begin == 0 || (begin > itemBegin && para_.cut[begin]);
+  const bool toEnd = end == text.size() || (end < itemEnd && para_.cut[end]);
+  if (fromStart && toEnd) {
+    width = (para_.before[end] - para_.before[begin]) / double(PANGO_SCALE);
+    return true;
+  }
+  // Cut where the shaping may not be, the part is shaped again alone.
+  if (!shapeDirect(item->analysis, std::string_view(text).substr(begin, bytes), 0, bytes)) return false;
+  unsigned n = 0;
+  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(hbBuffer_, &n);
+  int w = 0;
+  for (unsigned i = 0; i < n; ++i) w += std::abs(pos[i].x_advance);
+  width = w / double(PANGO_SCALE);
+  return true;
 }
 
 bool TextLayout::shapeWord(const StyledText& st, const std::string* cjkFrom) {
@@ -358,11 +464,6 @@ bool TextLayout::shapeWord(const StyledText& st, const std::string* cjkFrom) {
     dropWord();
     return false;
   }
-  // The features Pango shapes with: the face's own (the text sets none).
-  hb_feature_t features[32];
-  guint count = 0;
-  pango_font_get_features(a.font, features, G_N_ELEMENTS(features), &count);
-  wordFeatures_.assign(features, features + count);
   word_ = t.substr(0, usable);
   if (!shapeWordStart(word_.size())) {
     dropWord();

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/core/Geometry.h"
@@ -49,6 +50,19 @@ class TextLayout {
   // as it was.
   bool measureLine(const StyledText& text, bool wordWrap, const std::string* cjkFrom, double& width,
                    double* height = nullptr);
+
+  // The width measureLine(the part alone) gives the part of `text` of
+  // `bytes` bytes from `begin`, found from the shaping of `text` when
+  // measureLine measured its height last (in a format whose runs take
+  // `format`, its CJK face chosen by `cjkFrom` or by itself): for a part
+  // inside one item that starts with a letter of either direction and is
+  // made of its script's letters and marks, and perhaps a space at its
+  // end. It is read from that shaping where HarfBuzz says it may be cut at
+  // both ends of the part, and the part is shaped again alone (with its
+  // item's face and settings) where not. False (nothing measured) for
+  // other parts.
+  bool measurePart(const std::string& text, const TextFormat& format, const std::string* cjkFrom, size_t begin,
+                   size_t bytes, double& width);
 
   // Shapes a word once so that the widths of its beginnings cost little:
   // each beginning measures as measureLine(the beginning alone) would, read
@@ -99,9 +113,19 @@ class TextLayout {
   void applyLook(const StyledText& text, const Look& look);
   std::optional<Look> lineLook(const StyledText& text, const std::string* cjkFrom, PangoDirection& dir) const;
   void useLineAttrs(const StyledText& text, const Look& look);
-  // Shapes word_[0, bytes) as Pango shapes it in wordItem_; false when a
-  // character has no glyph in the face.
-  bool shapeWordStart(size_t bytes);
+  // Shapes `length` bytes from `offset` of the paragraph `text` as Pango
+  // shapes an item with analysis `a` in it (the rest of the paragraph its
+  // context), into hbBuffer_; false when a character has no glyph in the
+  // face.
+  bool shapeDirect(const PangoAnalysis& a, std::string_view text, size_t offset, size_t length);
+  bool shapeWordStart(size_t bytes) {
+    return shapeDirect(wordItem_->analysis, std::string_view(word_).substr(0, bytes), 0, bytes);
+  }
+  // Shapes the items of a text measureLine measures, keeping what
+  // measurePart reads; false (nothing kept, the items left to the caller)
+  // where a character has no glyph in its face.
+  bool shapeParagraph(const std::string& text, const Look& look, GList* items, int& width, int& top, int& bottom);
+  void dropParagraph();
   void dropWord();
   PangoAttrList* formatAttrs(const StyledText& text, const Look& look);
   void measure(TextAlign align, bool wordWrap);
@@ -123,7 +147,17 @@ class TextLayout {
   std::string word_;
   std::vector<int> wordCuts_;
   hb_buffer_t* hbBuffer_ = nullptr;
-  std::vector<hb_feature_t> wordFeatures_;
+  std::vector<hb_feature_t> features_;
+  // The text whose height measureLine measured last, shaped item by item:
+  // for each byte its item, the width of the text before it and whether
+  // the shaping may be cut there.
+  struct Paragraph {
+    std::string text;
+    std::optional<Look> look;
+    std::vector<PangoItem*> items;
+    std::vector<int> itemOf, before;
+    std::vector<char> cut;
+  } para_;
   // Characters without a break opportunity beyond which a wrapped text
   // breaks at any character (see update).
   static constexpr int kLongRun = 200;
