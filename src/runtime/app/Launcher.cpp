@@ -74,12 +74,6 @@ void bindServices(AutopilotHost& host) {
 }  // namespace
 
 int launch(int argc, char** argv, const GameSetup& game) {
-#if defined(__GLIBC__)
-  // Pictures of a screen and more are made and dropped as screens come and
-  // go; with memory of their own they give it back when dropped, where
-  // glibc's moving threshold would keep them in a heap that only grows.
-  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-#endif
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto opts = parseLaunchOptions(args, error);
@@ -87,6 +81,16 @@ int launch(int argc, char** argv, const GameSetup& game) {
     std::fprintf(stderr, "%s: %s\n%s", argc > 0 ? argv[0] : "ovrilla", error.c_str(), launchUsage());
     return 2;
   }
+#if defined(__GLIBC__)
+  // Pictures of a screen and more are made and dropped as screens come and
+  // go; with memory of their own they give it back when dropped, where
+  // glibc's moving threshold would keep them in a heap that only grows. A
+  // headless run is short and keeps glibc's own threshold: its screenshots'
+  // frame-sized buffers then come from the heap again rather than from new,
+  // zeroed pages each time (a fifth of a screenshot-heavy script), for the
+  // same peak.
+  if (!opts->headless) mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   if (opts->help) {
     std::fputs(launchUsage(), stdout);
     return 0;
