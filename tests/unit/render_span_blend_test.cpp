@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
 
 #include <cmath>
+#include <functional>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -152,6 +157,42 @@ TEST(SpanBlend, FillCoversExactlyItsRun) {
     }
   }
 }
+
+#if defined(__x86_64__)
+// Whether the processor says the AVX registers' upper halves hold anything
+// (bit 2 of XGETBV 1). Unknown where it cannot say, or says so even right
+// after they were cleared.
+enum class Upper { Clean, Dirty, Unknown };
+Upper upperHalves() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (!__builtin_cpu_supports("avx") || !__get_cpuid_count(0xd, 1, &a, &b, &c, &d) || !(a & 4)) return Upper::Unknown;
+  unsigned lo = 0, hi = 0;
+  asm volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(1));
+  return (lo & 4) ? Upper::Dirty : Upper::Clean;
+}
+
+// An AVX2 blend hands the rest of its row to SSE2 code; left dirty, the
+// upper halves slow every later SSE instruction of the process.
+TEST(SpanBlend, AvxBlendsLeaveTheUpperHalvesClean) {
+  if (!rt::span::runs(Simd::Avx2)) GTEST_SKIP() << "no AVX2 here";
+  asm volatile("vzeroupper");
+  if (upperHalves() != Upper::Clean) GTEST_SKIP() << "the processor does not report its AVX state";
+  Image src = sources(61);
+  std::vector<uint32_t> row(64, 0x80402010u);
+  const std::pair<const char*, std::function<void(int)>> calls[] = {
+      {"over", [&](int n) { rt::span::over(row.data(), &src.at(0, 3), n, 255, Simd::Avx2); }},
+      {"faded over", [&](int n) { rt::span::over(row.data(), &src.at(0, 3), n, 128, Simd::Avx2); }},
+      {"walk", [&](int n) { rt::span::overWalk(row.data(), src, n, {0, 3 << 16, 1 << 16, 0}, 255, Simd::Avx2); }},
+      {"fill", [&](int n) { rt::span::fill(row.data(), n, 0xff8040c0u, Simd::Avx2); }},
+  };
+  for (const auto& [what, call] : calls)
+    for (int n : {8, 13, 61}) {
+      asm volatile("vzeroupper");
+      call(n);
+      EXPECT_EQ(upperHalves(), Upper::Clean) << what << " of " << n;
+    }
+}
+#endif
 
 // A raster laid down by its runs gives Cairo's pixels bit for bit, inside
 // the target and cut at each of its edges, opaque and faded.

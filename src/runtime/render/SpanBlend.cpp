@@ -104,6 +104,12 @@ void walkSse2(uint32_t* dst, const uint32_t* px, size_t w, int n, Walk s, uint32
   walkPlain<Faded>(dst + i, px, w, n - i, s, k);
 }
 
+// Every AVX2 loop clears the registers' upper halves before it hands its
+// tail to the SSE2 code. The compiler does not do it on a tail call, and
+// left dirty they slow every later SSE instruction of the process (zlib's
+// screenshot compression ran 60 % slower).
+__attribute__((target("avx2"))) inline void leaveAvx() { _mm256_zeroupper(); }
+
 // The same on eight pixels: AVX2 works on two independent 128-bit halves,
 // which the unpack and pack below keep apart, so the lanes line up again.
 __attribute__((target("avx2"))) inline __m256i mul16x(__m256i x, __m256i k) {
@@ -139,6 +145,7 @@ __attribute__((target("avx2"))) void overAvx2(uint32_t* dst, const uint32_t* src
     else
       _mm256_storeu_si256(d, over8(s, _mm256_loadu_si256(d)));
   }
+  leaveAvx();
   overSse2<Faded>(dst + i, src + i, n - i, k);
 }
 
@@ -169,6 +176,7 @@ __attribute__((target("avx2"))) void walkAvx2(uint32_t* dst, const uint32_t* px,
   }
   s.u += int64_t(i) * s.du;
   s.v += int64_t(i) * s.dv;
+  leaveAvx();
   walkSse2<Faded>(dst + i, px, w, n - i, s, k);
 }
 
@@ -183,6 +191,7 @@ __attribute__((target("avx2"))) void fillAvx2(uint32_t* dst, int n, uint32_t val
   const __m256i v = _mm256_set1_epi32(int(value));
   int i = 0;
   for (; i + 8 <= n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), v);
+  leaveAvx();
   fillSse2(dst + i, n - i, value);
 }
 #endif
