@@ -4,22 +4,11 @@
 #include <chrono>
 #include <cmath>
 
-#if defined(__linux__)
-#include <sched.h>
-#endif
-
+#include "runtime/core/Processors.h"
 #include "runtime/display/Shape.h"
 
 namespace rt {
 namespace {
-
-int processorsForUs() {
-#if defined(__linux__)
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
-#endif
-  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
 
 // Warming on the loop's only processor would take from the frames it is
 // meant to spare.

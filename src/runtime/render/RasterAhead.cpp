@@ -5,10 +5,7 @@
 #include <thread>
 #include <vector>
 
-#if defined(__linux__)
-#include <sched.h>
-#endif
-
+#include "runtime/core/Processors.h"
 #include "runtime/display/Container.h"
 #include "runtime/display/Shape.h"
 
@@ -17,14 +14,6 @@ namespace {
 
 // Fewer new rasters than this are not worth a thread.
 constexpr size_t kFewestToShare = 4;
-
-int processorsForUs() {
-#if defined(__linux__)
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
-#endif
-  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
 
 struct Job {
   Shape* shape;

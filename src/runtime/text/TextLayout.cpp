@@ -315,6 +315,16 @@ size_t ownPart(const std::string& word, size_t item, GUnicodeScript script) {
   return static_cast<size_t>(p - word.c_str());
 }
 
+// The width of what a buffer holds shaped, in pixels; Pango turns a
+// negative advance round.
+double shapedWidth(hb_buffer_t* buffer) {
+  unsigned n = 0;
+  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &n);
+  int w = 0;
+  for (unsigned i = 0; i < n; ++i) w += std::abs(pos[i].x_advance);
+  return w / double(PANGO_SCALE);
+}
+
 }  // namespace
 
 // Shapes as Pango shapes an item: the same face, direction, script,
@@ -430,11 +440,7 @@ bool TextLayout::measurePart(const std::string& text, const TextFormat& format, 
   }
   // Cut where the shaping may not be, the part is shaped again alone.
   if (!shapeDirect(item->analysis, std::string_view(text).substr(begin, bytes), 0, bytes)) return false;
-  unsigned n = 0;
-  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(hbBuffer_, &n);
-  int w = 0;
-  for (unsigned i = 0; i < n; ++i) w += std::abs(pos[i].x_advance);
-  width = w / double(PANGO_SCALE);
+  width = shapedWidth(hbBuffer_);
   return true;
 }
 
@@ -498,11 +504,7 @@ bool TextLayout::wordStartWidth(size_t bytes, double& width) {
     return true;
   }
   if (!shapeWordStart(bytes)) return false;
-  unsigned n = 0;
-  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(hbBuffer_, &n);
-  int w = 0;
-  for (unsigned i = 0; i < n; ++i) w += std::abs(pos[i].x_advance);
-  width = w / double(PANGO_SCALE);
+  width = shapedWidth(hbBuffer_);
   return true;
 }
 
