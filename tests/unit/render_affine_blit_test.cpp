@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "cairo_reference.h"
 #include "runtime/render/AffineBlit.h"
 #include "runtime/render/SpanBlend.h"
 
@@ -32,27 +33,6 @@ Image backdrop(int w, int h) {
   return img;
 }
 
-// What pixman draws for the same raster, transform and alpha, sampled nearest.
-Image reference(const Image& back, const Image& src, const Matrix& m, double alpha) {
-  Image out = back;
-  cairo_surface_t* t = cairo_image_surface_create_for_data(out.bytes(), CAIRO_FORMAT_ARGB32, out.width,
-                                                           out.height, out.stride());
-  cairo_surface_t* s = cairo_image_surface_create_for_data(const_cast<uint8_t*>(src.bytes()), CAIRO_FORMAT_ARGB32,
-                                                           src.width, src.height, src.stride());
-  cairo_t* cr = cairo_create(t);
-  cairo_matrix_t cm;
-  cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
-  cairo_set_matrix(cr, &cm);
-  cairo_set_source_surface(cr, s, 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-  cairo_paint_with_alpha(cr, alpha);
-  cairo_destroy(cr);
-  cairo_surface_destroy(s);
-  cairo_surface_flush(t);
-  cairo_surface_destroy(t);
-  return out;
-}
-
 // Turning rasters (the ones a live frame samples nearest), enlarged,
 // shrunk, mirrored, faded or half off-screen, land where pixman puts them,
 // with the same colours; only samples that fall exactly on a source pixel's
@@ -77,7 +57,7 @@ TEST(AffineBlit, MatchesPixmansNearestSampling) {
     SCOPED_TRACE(c.what);
     Image ours = back;
     rt::blitNearestOver(ours, src, c.m, c.alpha);
-    const Image theirs = reference(back, src, c.m, c.alpha);
+    const Image theirs = cairoNearest(back, src, c.m, c.alpha);
     int changed = 0, differing = 0;
     for (size_t i = 0; i < ours.pixels.size(); ++i) {
       changed += theirs.pixels[i] != back.pixels[i];

@@ -7,11 +7,12 @@
 
 #include <cmath>
 #include <functional>
-#include <utility>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "cairo_reference.h"
 #include "runtime/render/CairoPainter.h"
 #include "runtime/render/RasterRuns.h"
 #include "runtime/render/SpanBlend.h"
@@ -56,26 +57,9 @@ Image backdrop(int w, int h) {
   return img;
 }
 
-// What Cairo (pixman) lays down for src at (x, y) over back with the given
-// alpha, sampled nearest on whole pixels.
+// What Cairo lays down for src at (x, y) over back, on whole pixels.
 Image cairoOver(const Image& back, const Image& src, int x, int y, double alpha) {
-  Image out = back;
-  cairo_surface_t* t =
-      cairo_image_surface_create_for_data(out.bytes(), CAIRO_FORMAT_ARGB32, out.width, out.height, out.stride());
-  cairo_surface_t* s = cairo_image_surface_create_for_data(const_cast<uint8_t*>(src.bytes()), CAIRO_FORMAT_ARGB32,
-                                                           src.width, src.height, src.stride());
-  cairo_t* cr = cairo_create(t);
-  cairo_set_source_surface(cr, s, x, y);
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-  if (alpha >= 1)
-    cairo_paint(cr);
-  else
-    cairo_paint_with_alpha(cr, alpha);
-  cairo_destroy(cr);
-  cairo_surface_destroy(s);
-  cairo_surface_flush(t);
-  cairo_surface_destroy(t);
-  return out;
+  return cairoNearest(back, src, rt::Matrix::translation(x, y), alpha);
 }
 
 // Every kind of blend gives pixman's pixels, bit for bit, on every kind of
