@@ -1,10 +1,9 @@
 #include "localization/DeviceLanguage.h"
 
-#include <SDL_locale.h>
-#include <SDL_stdinc.h>
-
 #include <cctype>
 #include <cstdlib>
+
+#include "runtime/sdl/SdlLibrary.h"
 
 namespace ovrilla {
 
@@ -55,15 +54,40 @@ std::string languageFromEnvironment(const EnvLookup& getenv) {
   return {};
 }
 
+std::string languageFromLocaleList(const EnvLookup& getenv) {
+  std::string list;
+  for (const char* name : {"LANG", "LANGUAGE"}) {
+    const char* value = getenv ? getenv(name) : nullptr;
+    if (!value || !*value) continue;
+    if (!list.empty()) list += ':';
+    list += value;
+  }
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t end = list.find(':', start);
+    if (end == std::string::npos) end = list.size();
+    std::string tag = localeToLanguageTag(std::string_view(list).substr(start, end - start));
+    if (!tag.empty()) return tag;
+    start = end + 1;
+  }
+  return {};
+}
+
 std::string languageFromPreferredLocales() {
-  SDL_Locale* locales = SDL_GetPreferredLocales();
+#if defined(__linux__) && !defined(__ANDROID__)
+  // What SDL reads on Linux, read without loading SDL.
+  return languageFromLocaleList([](const char* name) { return std::getenv(name); });
+#else
+  const rt::SdlApi* sdl = rt::sdlApi();
+  SDL_Locale* locales = sdl ? sdl->GetPreferredLocales() : nullptr;
   if (!locales) return {};
   std::string tag;
   for (const SDL_Locale* l = locales; l->language && tag.empty(); ++l) {
     tag = tagOf(l->language, l->country ? l->country : "");
   }
-  SDL_free(locales);
+  sdl->free(locales);
   return tag;
+#endif
 }
 
 void setDeviceLanguageSource(DeviceLanguageSource source) { sourceSlot() = std::move(source); }

@@ -17,7 +17,11 @@ std::string localeToLanguageTag(std::string_view locale);
 using EnvLookup = std::function<const char*(const char*)>;
 // The tag from LC_ALL, LC_MESSAGES, LANG in that order.
 std::string languageFromEnvironment(const EnvLookup& getenv);
-// The first usable tag of the system's preferred locales (SDL).
+// The first usable tag of LANG and then of the colon-separated LANGUAGE
+// list: the preferred locales of a Linux desktop, as SDL reads them.
+std::string languageFromLocaleList(const EnvLookup& getenv);
+// The first usable tag of the system's preferred locales (SDL's; on Linux
+// languageFromLocaleList of the process's environment).
 std::string languageFromPreferredLocales();
 
 using DeviceLanguageSource = std::function<std::string()>;

@@ -1,9 +1,9 @@
 #!/bin/bash
 # A headless run up to the title, its music and effects included, loads only
-# what it uses: no mixer library (its sounds are timed by their files'
-# headers, never heard) and no font configuration of the system's (texts use
-# the game's own fonts; the system's file here is broken, so reading it
-# would be reported).
+# what it uses: no SDL (no window, no events) and no mixer library (its
+# sounds are timed by their files' headers, never heard), and no font
+# configuration of the system's (texts use the game's own fonts; the system's
+# file here is broken, so reading it would be reported).
 #   headless_start.sh GAME WORK_DIR
 set -u
 game=$1 work=$2
@@ -20,9 +20,13 @@ if grep -h "calling init:.*libSDL2_mixer" "$work"/loader.*; then
   echo "FAILED: the mixer library was loaded"
   failed=1
 fi
+if grep -h "calling init:.*libSDL2-" "$work"/loader.*; then
+  echo "FAILED: SDL was loaded"
+  failed=1
+fi
 if grep -i "fontconfig" "$work/game.log"; then
   echo "FAILED: the system's font configuration was read"
   failed=1
 fi
-[ $failed = 0 ] && echo "$(grep -c '"event":"play"' "$work/sounds.jsonl") sounds played; no mixer, no system fonts"
+[ $failed = 0 ] && echo "$(grep -c '"event":"play"' "$work/sounds.jsonl") sounds played; no SDL, no mixer, no system fonts"
 exit $failed

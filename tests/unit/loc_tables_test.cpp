@@ -236,5 +236,31 @@ TEST(LocDeviceLanguage, FirstSetVariableDecides) {
   }
 }
 
+// The preferred locales of a Linux desktop: LANG first, then the LANGUAGE
+// list, the first entry that names a language.
+TEST(LocDeviceLanguage, PreferredLocalesAreLangThenTheLanguageList) {
+  struct EnvCase {
+    std::map<std::string, std::string> env;
+    const char* tag;
+  };
+  const EnvCase cases[] = {
+      {{{"LANG", "fr_FR.UTF-8"}, {"LANGUAGE", "de_DE:en"}}, "fr-FR"},
+      {{{"LANG", "C.UTF-8"}, {"LANGUAGE", "de_DE:en"}}, "de-DE"},
+      {{{"LANG", "C.UTF-8"}, {"LANGUAGE", "C:sr_RS@latin:en"}}, "sr-RS"},
+      {{{"LANGUAGE", "::pt_BR"}}, "pt-BR"},
+      {{{"LANG", ""}, {"LANGUAGE", "ja"}}, "ja"},
+      {{{"LANG", "C.UTF-8"}}, ""},
+      {{{"LC_ALL", "sv_SE"}}, ""},
+      {{}, ""},
+  };
+  for (const EnvCase& c : cases) {
+    const auto lookup = [&](const char* name) -> const char* {
+      auto it = c.env.find(name);
+      return it == c.env.end() ? nullptr : it->second.c_str();
+    };
+    EXPECT_EQ(languageFromLocaleList(lookup), c.tag) << (c.env.empty() ? "" : c.env.begin()->second);
+  }
+}
+
 }  // namespace
 }  // namespace ovrilla

@@ -1,8 +1,10 @@
 #include "runtime/app/Application.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <functional>
 
@@ -15,6 +17,7 @@
 #include "runtime/net/WebClient.h"
 #include "runtime/render/CairoPainter.h"
 #include "runtime/render/SdlPainter.h"
+#include "runtime/sdl/SdlLibrary.h"
 
 namespace rt {
 namespace {
@@ -22,6 +25,22 @@ namespace {
 // Real time a headless run waits for one request, over all its frames.
 constexpr double kSettleMs = 1500;
 Application* g_app = nullptr;
+
+// A headless run has no SDL to turn an interrupt or a termination into a
+// quit event: it does so itself, as SDL does for a window, and only where
+// nobody else has taken the signal.
+volatile std::sig_atomic_t g_quitSignal = 0;
+extern "C" void onQuitSignal(int) { g_quitSignal = 1; }
+void catchQuitSignals() {
+  for (int sig : {SIGINT, SIGTERM}) {
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
+    struct sigaction on {};
+    on.sa_handler = onQuitSignal;
+    sigemptyset(&on.sa_mask);
+    sigaction(sig, &on, nullptr);
+  }
+}
 
 double msSince(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -37,7 +56,7 @@ std::string keyName(const SDL_Keysym& k) {
     case SDLK_AC_SEARCH: return "search";
     default: break;
   }
-  std::string n = SDL_GetKeyName(k.sym);
+  std::string n = sdl().GetKeyName(k.sym);
   std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
   return n;
 }
@@ -53,11 +72,11 @@ Application::~Application() {
   if (g_app == this) g_app = nullptr;
   compositor_.reset();
   painter_.reset();
-  if (frameTexture_) SDL_DestroyTexture(frameTexture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
-  if (window_) SDL_DestroyWindow(window_);
-  if (arrow_) SDL_FreeCursor(arrow_);
-  if (hand_) SDL_FreeCursor(hand_);
+  if (frameTexture_) sdl().DestroyTexture(frameTexture_);
+  if (renderer_) sdl().DestroyRenderer(renderer_);
+  if (window_) sdl().DestroyWindow(window_);
+  if (arrow_) sdl().FreeCursor(arrow_);
+  if (hand_) sdl().FreeCursor(hand_);
   stage_->removeChildren();
 }
 
@@ -65,26 +84,24 @@ Application* Application::current() { return g_app; }
 
 bool Application::init() {
   if (options_.headless) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-      log(std::string("[runtime] SDL would not start: ") + SDL_GetError());
-      return false;
-    }
+    // No window, no events: a headless run needs nothing of SDL here.
+    catchQuitSignals();
     frame_ = Image(stage_->stageWidth(), stage_->stageHeight(), 0xff000000u);
     softwareFrame_ = true;
   } else {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-      log(std::string("[runtime] SDL would not start: ") + SDL_GetError());
+    if (!sdlApi()) return false;  // logged
+    if (sdl().Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+      log(std::string("[runtime] SDL would not start: ") + sdl().GetError());
       return false;
     }
     int w = options_.windowWidth, h = options_.windowHeight;
     SDL_Rect usable{0, 0, 1280, 768};
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    if (sdl().GetDisplayUsableBounds(0, &usable) == 0) {
       stage_->fullScreenWidth = usable.w;
       stage_->fullScreenHeight = usable.h;
     }
     SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+    if (sdl().GetDesktopDisplayMode(0, &mode) == 0) {
       stage_->fullScreenWidth = mode.w;
       stage_->fullScreenHeight = mode.h;
     }
@@ -93,26 +110,26 @@ bool Application::init() {
       w = int(stage_->stageWidth() * fit);
       h = int(stage_->stageHeight() * fit);
     }
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+    window_ = sdl().CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
-      log(std::string("[runtime] no window: ") + SDL_GetError());
+      log(std::string("[runtime] no window: ") + sdl().GetError());
       return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
-    hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    renderer_ = sdl().CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = sdl().CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    arrow_ = sdl().CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    hand_ = sdl().CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
   }
   if (!options_.headless) {
     if (!renderer_) {
-      log(std::string("[runtime] no renderer: ") + SDL_GetError());
+      log(std::string("[runtime] no renderer: ") + sdl().GetError());
       return false;
     }
     SDL_RendererInfo info;
     // SDL's own software renderer is much slower at scaled and rotated
     // copies than pixman, so without a GPU we compose on the CPU ourselves.
-    softwareFrame_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    softwareFrame_ = sdl().GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   }
   if (softwareFrame_) {
     auto cairo = std::make_unique<CairoPainter>(frame_);
@@ -137,7 +154,7 @@ bool Application::init() {
 
 Point Application::windowToStage(double wx, double wy) const {
   int w = stage_->stageWidth(), h = stage_->stageHeight();
-  if (window_) SDL_GetWindowSize(window_, &w, &h);
+  if (window_) sdl().GetWindowSize(window_, &w, &h);
   return {wx * stage_->stageWidth() / std::max(1, w), wy * stage_->stageHeight() / std::max(1, h)};
 }
 
@@ -154,7 +171,7 @@ void Application::handleEvent(const SDL_Event& e) {
       if (e.key.repeat) break;
       if (e.key.keysym.sym == SDLK_F11 && window_) {
         fullscreen_ = !fullscreen_;
-        SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        sdl().SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         break;
       }
       NativeApp::instance().deliverKey(keyName(e.key.keysym), e.key.keysym.sym);
@@ -170,15 +187,28 @@ void Application::handleEvent(const SDL_Event& e) {
       break;
     case SDL_APP_WILLENTERBACKGROUND: NativeApp::instance().setActive(false); break;
     case SDL_APP_DIDENTERFOREGROUND: NativeApp::instance().setActive(true); break;
-    case SDL_QUIT: {
-      // The close button: the game hears exiting, then the application ends.
-      Event ex(events::EXITING);
-      NativeApp::instance().dispatchEvent(ex);
-      NativeApp::instance().exit(0);
-      break;
-    }
+    case SDL_QUIT: quit(); break;
     default: break;
   }
+}
+
+void Application::quit() {
+  // The game hears exiting, then the application ends.
+  Event ex(events::EXITING);
+  NativeApp::instance().dispatchEvent(ex);
+  NativeApp::instance().exit(0);
+}
+
+void Application::pumpEvents() {
+  if (options_.headless) {
+    if (g_quitSignal) {
+      g_quitSignal = 0;
+      timedInput([&] { quit(); });
+    }
+    return;
+  }
+  SDL_Event e;
+  while (sdl().PollEvent(&e)) timedInput([&] { handleEvent(e); });
 }
 
 void Application::advanceTimelines() {
@@ -229,7 +259,7 @@ void Application::timedInput(const std::function<void()>& handle) {
 void Application::outputSize(int& w, int& h) const {
   w = stage_->stageWidth();
   h = stage_->stageHeight();
-  if (window_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (window_) sdl().GetRendererOutputSize(renderer_, &w, &h);
   w = std::max(1, w);
   h = std::max(1, h);
 }
@@ -242,7 +272,7 @@ void Application::render() {
   if (softwareFrame_ && (frame_.width != ow || frame_.height != oh)) {
     frame_ = Image(ow, oh, 0xff000000u);
     static_cast<CairoPainter&>(*painter_).retarget(frame_);
-    if (frameTexture_) SDL_DestroyTexture(frameTexture_);
+    if (frameTexture_) sdl().DestroyTexture(frameTexture_);
     frameTexture_ = nullptr;
   }
   auto t0 = std::chrono::steady_clock::now();
@@ -258,24 +288,24 @@ void Application::present() {
   int ow = frame_.width, oh = frame_.height;
   if (softwareFrame_) {
     if (!frameTexture_) {
-      frameTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, ow, oh);
-      if (frameTexture_) SDL_SetTextureBlendMode(frameTexture_, SDL_BLENDMODE_NONE);
+      frameTexture_ = sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, ow, oh);
+      if (frameTexture_) sdl().SetTextureBlendMode(frameTexture_, SDL_BLENDMODE_NONE);
     }
     if (frameTexture_) {
-      SDL_UpdateTexture(frameTexture_, nullptr, frame_.bytes(), frame_.stride());
-      SDL_RenderCopy(renderer_, frameTexture_, nullptr, nullptr);
+      sdl().UpdateTexture(frameTexture_, nullptr, frame_.bytes(), frame_.stride());
+      sdl().RenderCopy(renderer_, frameTexture_, nullptr, nullptr);
     }
   }
-  SDL_RenderPresent(renderer_);
+  sdl().RenderPresent(renderer_);
   updateCursor();
 }
 
 void Application::updateCursor() {
   if (!window_) return;
-  SDL_ShowCursor(stage_->pointerHidden ? SDL_DISABLE : SDL_ENABLE);
+  sdl().ShowCursor(stage_->pointerHidden ? SDL_DISABLE : SDL_ENABLE);
   bool want = stage_->handCursorWanted();
   if (want != handShown_) {
-    SDL_SetCursor(want ? hand_ : arrow_);
+    sdl().SetCursor(want ? hand_ : arrow_);
     handShown_ = want;
   }
 }
@@ -284,8 +314,7 @@ int Application::run() {
   auto& app = NativeApp::instance();
   while (!app.exitRequested()) {
     if (options_.headless) {
-      SDL_Event e;
-      while (SDL_PollEvent(&e)) timedInput([&] { handleEvent(e); });
+      pumpEvents();
       if (!app.exitRequested()) tick();
       continue;
     }
@@ -298,8 +327,7 @@ bool Application::frameInTime() {
   auto& app = NativeApp::instance();
   if (nextFrameMs_ < 0) nextFrameMs_ = loop_->nowMs();
   for (;;) {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) timedInput([&] { handleEvent(e); });
+    pumpEvents();
     if (app.exitRequested()) return false;
     const double now = loop_->nowMs();
     if (now >= nextFrameMs_) {
@@ -308,14 +336,13 @@ bool Application::frameInTime() {
       if (nextFrameMs_ < now - 250) nextFrameMs_ = now + frameMs();  // after a stall, do not race to catch up
       return true;
     }
-    SDL_Delay(static_cast<Uint32>(std::max(1.0, std::min(nextFrameMs_ - now, 10.0))));
+    sdl().Delay(static_cast<Uint32>(std::max(1.0, std::min(nextFrameMs_ - now, 10.0))));
   }
 }
 
 void Application::runFrames(int n) {
   for (int i = 0; i < n && !NativeApp::instance().exitRequested(); ++i) {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) timedInput([&] { handleEvent(e); });
+    pumpEvents();
     tick();
   }
 }

@@ -71,6 +71,10 @@ class Application {
 
  private:
   void handleEvent(const SDL_Event& e);
+  // The window's events, or (headless) an interrupt turned into a quit.
+  void pumpEvents();
+  // The close button or an interrupt.
+  void quit();
   void render();
   void outputSize(int& w, int& h) const;
   void present();

@@ -1,7 +1,5 @@
 #include "runtime/app/Launcher.h"
 
-#include <SDL.h>
-
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif

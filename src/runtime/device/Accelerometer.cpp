@@ -1,13 +1,12 @@
 #include "runtime/device/Accelerometer.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <vector>
 
 #include "runtime/core/Guard.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Loop.h"
+#include "runtime/sdl/SdlLibrary.h"
 
 namespace rt::device {
 
@@ -25,12 +24,12 @@ struct Source {
     if (probed) return;
     probed = true;
     if (Loop::current().headless()) return;  // headless runs use supplied readings only
-    if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) return;
-    for (int i = 0; i < SDL_NumSensors(); ++i) {
-      if (SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL) continue;
-      sensor = SDL_SensorOpen(i);
+    if (!sdlApi() || sdl().InitSubSystem(SDL_INIT_SENSOR) != 0) return;
+    for (int i = 0; i < sdl().NumSensors(); ++i) {
+      if (sdl().SensorGetDeviceType(i) != SDL_SENSOR_ACCEL) continue;
+      sensor = sdl().SensorOpen(i);
       if (sensor) {
-        rt::log(std::string("[Accelerometer] using ") + (SDL_SensorGetName(sensor) ? SDL_SensorGetName(sensor) : "sensor"));
+        rt::log(std::string("[Accelerometer] using ") + (sdl().SensorGetName(sensor) ? sdl().SensorGetName(sensor) : "sensor"));
         break;
       }
     }
@@ -41,9 +40,9 @@ struct Source {
   }
   std::optional<AccelerometerReading> read() {
     if (!sensor) return std::nullopt;
-    SDL_SensorUpdate();
+    sdl().SensorUpdate();
     float v[3] = {0, 0, 0};
-    if (SDL_SensorGetData(sensor, v, 3) != 0) return std::nullopt;
+    if (sdl().SensorGetData(sensor, v, 3) != 0) return std::nullopt;
     return AccelerometerReading{v[0] / SDL_STANDARD_GRAVITY, v[1] / SDL_STANDARD_GRAVITY, v[2] / SDL_STANDARD_GRAVITY};
   }
 };

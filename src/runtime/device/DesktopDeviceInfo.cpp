@@ -1,6 +1,5 @@
 // The facts of a desktop machine. A phone build replaces this file with its
 // own collectDeviceInfo().
-#include <SDL.h>
 #include <sys/utsname.h>
 
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include "runtime/core/Loop.h"
 #include "runtime/device/DeviceInfo.h"
 #include "runtime/device/Locale.h"
+#include "runtime/sdl/SdlLibrary.h"
 
 namespace rt::device {
 
@@ -42,14 +42,15 @@ DeviceInfo collectDeviceInfo() {
   info.language = languageFromEnvironment([](const char* name) { return std::getenv(name); });
   info.applicationId = config::Config::current().applicationId;
   // A headless run keeps the stage size so that every run sees the same screen.
-  if (!Loop::current().headless() && SDL_WasInit(SDL_INIT_VIDEO)) {
+  // A window has loaded SDL; nothing else asks it for the screen.
+  if (!Loop::current().headless() && sdlApiLoaded() && sdlApi() && sdl().WasInit(SDL_INIT_VIDEO)) {
     SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+    if (sdl().GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
       info.screenWidth = mode.w;
       info.screenHeight = mode.h;
     }
     float ddpi = 0;
-    if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) {
+    if (sdl().GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) {
       info.dpi = ddpi;
       info.dpiKnown = true;
     }

@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "runtime/core/Log.h"
+#include "runtime/sdl/SdlLibrary.h"
 
 namespace rt {
 namespace {
 void destroyTexture(SDL_Texture*& t) {
-  if (t) SDL_DestroyTexture(t);
+  if (t) sdl().DestroyTexture(t);
   t = nullptr;
 }
 
@@ -34,8 +35,8 @@ void unpremultiply(const Image& src, std::vector<uint32_t>& out) {
 SdlPainter::~SdlPainter() { textures_.clear(destroyTexture); }
 
 void SdlPainter::clear(uint32_t bg) {
-  SDL_SetRenderDrawColor(renderer_, (bg >> 16) & 0xff, (bg >> 8) & 0xff, bg & 0xff, 255);
-  SDL_RenderClear(renderer_);
+  sdl().SetRenderDrawColor(renderer_, (bg >> 16) & 0xff, (bg >> 8) & 0xff, bg & 0xff, 255);
+  sdl().RenderClear(renderer_);
 }
 
 void SdlPainter::endFrame() { textures_.evict(evictAfterFrames, destroyTexture); }
@@ -51,26 +52,26 @@ SDL_Texture* SdlPainter::texture(const ImagePtr& img, const ColorMatrix* filter)
     unpremultiply(*img, straight);
   }
   SDL_Texture* tex =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img->width, img->height);
+      sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img->width, img->height);
   if (!tex) {
-    log(std::string("[render] cannot make a texture: ") + SDL_GetError());
+    log(std::string("[render] cannot make a texture: ") + sdl().GetError());
     return nullptr;
   }
-  SDL_UpdateTexture(tex, nullptr, straight.data(), img->width * 4);
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  sdl().UpdateTexture(tex, nullptr, straight.data(), img->width * 4);
+  sdl().SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   return textures_.insert(img, filter, tex);
 }
 
 void SdlPainter::paint(const ImagePtr& img, const ColorMatrix* filter, const Matrix& m, double alpha, bool smooth) {
   SDL_Texture* tex = texture(img, filter);
   if (!tex) return;
-  SDL_SetTextureScaleMode(tex, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  sdl().SetTextureScaleMode(tex, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   const Uint8 a8 = static_cast<Uint8>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255));
   const double w = img->width, h = img->height;
   if (std::fabs(m.b) < 1e-9 && std::fabs(m.c) < 1e-9 && m.a > 0 && m.d > 0) {
     SDL_FRect dst{float(m.tx), float(m.ty), float(w * m.a), float(h * m.d)};
-    SDL_SetTextureAlphaMod(tex, a8);
-    SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+    sdl().SetTextureAlphaMod(tex, a8);
+    sdl().RenderCopyF(renderer_, tex, nullptr, &dst);
     return;
   }
   Point q[4] = {m.apply({0, 0}), m.apply({w, 0}), m.apply({w, h}), m.apply({0, h})};
@@ -82,8 +83,8 @@ void SdlPainter::paint(const ImagePtr& img, const ColorMatrix* filter, const Mat
     v[i].tex_coord = {uv[i][0], uv[i][1]};
   }
   const int idx[6] = {0, 1, 2, 0, 2, 3};
-  SDL_SetTextureAlphaMod(tex, 255);
-  SDL_RenderGeometry(renderer_, tex, v, 4, idx, 6);
+  sdl().SetTextureAlphaMod(tex, 255);
+  sdl().RenderGeometry(renderer_, tex, v, 4, idx, 6);
 }
 
 }  // namespace rt

@@ -1,7 +1,5 @@
 #include "runtime/sound/MixerSoundSystem.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -17,6 +15,7 @@
 #include "runtime/core/Guard.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Loop.h"
+#include "runtime/sdl/SdlLibrary.h"
 #include "runtime/sound/MixerLibrary.h"
 #include "runtime/sound/SoundLength.h"
 #include "runtime/sound/SoundLog.h"
@@ -155,7 +154,7 @@ class Channel final : public SoundChannel, public std::enable_shared_from_this<C
         mixerPlaying_ = true;
         return;
       }
-      log(std::string("[Sound] cannot play ") + asset_ + ": " + Mix_GetError());
+      log(std::string("[Sound] cannot play ") + asset_ + ": " + sdl().GetError());
     }
     // Virtual time, or nothing to hear: end after the sound's length.
     std::weak_ptr<Channel> weak = weak_from_this();
@@ -242,30 +241,31 @@ MixerSoundSystem::Core::~Core() {
     if (d.samples.valid() && d.samples.get()) mix().FreeChunk(d.samples.get());
   mix().CloseAudio();
   mix().Quit();
-  if (ownsAudioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (ownsAudioSubsystem) sdl().QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool MixerSoundSystem::Core::openMixer() {
-  if (!mixerApi()) return false;
-  if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+  // The mixer runs on SDL's audio: both libraries or no mixer.
+  if (!sdlApi() || !mixerApi()) return false;
+  if (!sdl().WasInit(SDL_INIT_AUDIO)) {
     // Headless runs only decode: never reach for a real device.
-    if (output == Output::Virtual) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    int rc = SDL_InitSubSystem(SDL_INIT_AUDIO);
+    if (output == Output::Virtual) sdl().SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    int rc = sdl().InitSubSystem(SDL_INIT_AUDIO);
 #if SDL_VERSION_ATLEAST(2, 24, 0)
-    if (output == Output::Virtual) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (output == Output::Virtual) sdl().ResetHint(SDL_HINT_AUDIODRIVER);
 #endif
     if (rc != 0) {
-      log(std::string("[Sound] audio unavailable: ") + SDL_GetError());
+      log(std::string("[Sound] audio unavailable: ") + sdl().GetError());
       return false;
     }
     ownsAudioSubsystem = true;
   }
   if ((mix().Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
-    log(std::string("[Sound] no OGG decoder: ") + Mix_GetError());
+    log(std::string("[Sound] no OGG decoder: ") + sdl().GetError());
   if (mix().OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    log(std::string("[Sound] cannot open the mixer: ") + Mix_GetError());
+    log(std::string("[Sound] cannot open the mixer: ") + sdl().GetError());
     mix().Quit();
-    if (ownsAudioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (ownsAudioSubsystem) sdl().QuitSubSystem(SDL_INIT_AUDIO);
     ownsAudioSubsystem = false;
     return false;
   }
@@ -308,9 +308,9 @@ const MixerSoundSystem::Core::Decoded& MixerSoundSystem::Core::decode(const std:
 }
 
 Mix_Chunk* MixerSoundSystem::Core::decodeNow(const std::string& asset, const std::vector<uint8_t>& bytes) {
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_RWops* rw = sdl().RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   Mix_Chunk* chunk = rw ? mix().LoadWAV_RW(rw, 1) : nullptr;
-  if (!chunk) log("[Sound] cannot decode " + soundAssetPath(asset) + ": " + Mix_GetError());
+  if (!chunk) log("[Sound] cannot decode " + soundAssetPath(asset) + ": " + sdl().GetError());
   return chunk;
 }
 
