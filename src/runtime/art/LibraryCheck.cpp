@@ -1,6 +1,7 @@
 #include "runtime/art/LibraryCheck.h"
 
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/art/ActionVerbs.h"
@@ -19,14 +20,14 @@ void checkChildren(const Library& lib, const Symbol& s) {
 }
 
 // Depth-first walk; `trail` holds the names of the clips being visited.
-void checkCycles(const Library& lib, const Symbol& s, std::map<std::string, int>& state,
+void checkCycles(const Library& lib, const Symbol& s, std::unordered_map<const Symbol*, int>& state,
                  std::vector<std::string>& trail) {
-  state[s.name] = 1;
+  state[&s] = 1;
   trail.push_back(s.name);
   for (const Placement& p : s.children) {
     const Symbol* c = lib.find(p.symbol);
     if (!c || c->kind != SymbolKind::Clip) continue;
-    int st = state[c->name];
+    int st = state[c];
     if (st == 2) continue;
     if (st == 1) {
       std::string chain;
@@ -40,7 +41,7 @@ void checkCycles(const Library& lib, const Symbol& s, std::map<std::string, int>
     checkCycles(lib, *c, state, trail);
   }
   trail.pop_back();
-  state[s.name] = 2;
+  state[&s] = 2;
 }
 
 bool frameIn(const Symbol& s, const std::string& frameOrLabel) {
@@ -84,9 +85,9 @@ void checkActions(const Library& lib, const Symbol& s) {
 
 void checkLibrary(const Library& lib) {
   for (const auto& [name, s] : lib.symbols) checkChildren(lib, s);
-  std::map<std::string, int> state;
+  std::unordered_map<const Symbol*, int> state;
   for (const auto& [name, s] : lib.symbols) {
-    if (s.kind != SymbolKind::Clip || state[name] == 2) continue;
+    if (s.kind != SymbolKind::Clip || state[&s] == 2) continue;
     std::vector<std::string> trail;
     checkCycles(lib, s, state, trail);
   }

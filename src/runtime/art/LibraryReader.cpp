@@ -24,6 +24,8 @@ class Reader {
     if (!read_files_.insert(file).second) return;  // each file is read once
     lib_.files.push_back(file);
     forEachLine(text, file, [&](std::string_view raw, const SourcePos& pos) {
+      const size_t first = raw.find_first_not_of(" \t");
+      if (first == std::string_view::npos || raw[first] == '#') return;  // blank or a comment
       ArtLine line(raw, pos);
       if (!line.empty()) directive(line, depth);
     });
