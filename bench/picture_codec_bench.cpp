@@ -13,6 +13,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
@@ -66,11 +67,16 @@ const std::vector<Bytes>& icons() {
   return files;
 }
 
-void perPicture(benchmark::State& state, size_t pictures, size_t bytes) {
-  state.counters["ms_per_picture"] = benchmark::Counter(double(pictures) * 1e-3, benchmark::Counter::kIsRate |
-                                                                                    benchmark::Counter::kInvert);
-  state.counters["kb_per_picture"] = double(bytes) / double(pictures) / 1024.0;
-}
+// Per picture: the time of the whole timed loop, which walks the set each iteration.
+struct PerPicture {
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  size_t pictures = 0, bytes = 0;
+  void report(benchmark::State& state) const {
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    state.counters["ms_per_picture"] = pictures ? ms / double(pictures) : 0;
+    state.counters["kb_per_picture"] = pictures ? double(bytes) / double(pictures) / 1024.0 : 0;
+  }
+};
 
 // The screenshot writer as it was: libpng, zlib level 1, no filters, RGB.
 void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
@@ -110,7 +116,7 @@ void ScreenshotLibpng(benchmark::State& state) {
   const auto& shots = screenshots();
   if (shots.empty()) return state.SkipWithError("no screenshots: run ctest first, or set PICTURE_BENCH_SHOTS");
   std::vector<uint8_t> row(size_t(shots[0].width) * 3);
-  size_t pictures = 0, bytes = 0;
+  PerPicture count;
   for (auto _ : state)
     for (const Image& img : shots) {
       // As the capture did: a copy of the frame made opaque, then a scan for alpha.
@@ -121,24 +127,24 @@ void ScreenshotLibpng(benchmark::State& state) {
       Bytes out;
       row.resize(size_t(copy.width) * 3);
       libpngLevel1(copy, out, row);
-      ++pictures;
-      bytes += out.size();
+      ++count.pictures;
+      count.bytes += out.size();
     }
-  perPicture(state, pictures, bytes);
+  count.report(state);
 }
 BENCHMARK(ScreenshotLibpng)->Unit(benchmark::kMillisecond);
 
 void Screenshot(benchmark::State& state) {
   const auto& shots = screenshots();
   if (shots.empty()) return state.SkipWithError("no screenshots: run ctest first, or set PICTURE_BENCH_SHOTS");
-  size_t pictures = 0, bytes = 0;
+  PerPicture count;
   for (auto _ : state)
     for (const Image& img : shots) {
       auto out = rt::codec::encodeOpaquePng(img);
-      ++pictures;
-      bytes += out->size();
+      ++count.pictures;
+      count.bytes += out->size();
     }
-  perPicture(state, pictures, bytes);
+  count.report(state);
 }
 BENCHMARK(Screenshot)->Unit(benchmark::kMillisecond);
 
@@ -161,27 +167,27 @@ bool libpngIcon(const Bytes& bytes, Image& img) {
 }
 
 void IconDecodeLibpng(benchmark::State& state) {
-  size_t pictures = 0, bytes = 0;
+  PerPicture count;
   for (auto _ : state)
     for (const Bytes& file : icons()) {
       Image img;
       benchmark::DoNotOptimize(libpngIcon(file, img));
-      ++pictures;
-      bytes += file.size();
+      ++count.pictures;
+      count.bytes += file.size();
     }
-  perPicture(state, pictures, bytes);
+  count.report(state);
 }
 BENCHMARK(IconDecodeLibpng)->Unit(benchmark::kMillisecond);
 
 void IconDecode(benchmark::State& state) {
-  size_t pictures = 0, bytes = 0;
+  PerPicture count;
   for (auto _ : state)
     for (const Bytes& file : icons()) {
       benchmark::DoNotOptimize(rt::codec::decodePicture(file));
-      ++pictures;
-      bytes += file.size();
+      ++count.pictures;
+      count.bytes += file.size();
     }
-  perPicture(state, pictures, bytes);
+  count.report(state);
 }
 BENCHMARK(IconDecode)->Unit(benchmark::kMillisecond);
 
@@ -190,14 +196,14 @@ void IconCacheCopy(benchmark::State& state) {
   std::vector<Image> decoded;
   for (const Bytes& file : icons()) decoded.push_back(*rt::codec::decodePicture(file));
   const bool fast = state.range(0) != 0;
-  size_t pictures = 0, bytes = 0;
+  PerPicture count;
   for (auto _ : state)
     for (const Image& img : decoded) {
       auto out = rt::codec::encodePng(img, nullptr, fast);
-      ++pictures;
-      bytes += out->size();
+      ++count.pictures;
+      count.bytes += out->size();
     }
-  perPicture(state, pictures, bytes);
+  count.report(state);
 }
 BENCHMARK(IconCacheCopy)->ArgName("fast")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
