@@ -202,7 +202,8 @@ bool PrivacyPanel::showText(const std::optional<std::string>& text, bool clean, 
   txt_->setDefaultTextFormat(textFormat_);
   const std::string html = styleLinks(clean ? cleanPrivacyText(*text) : *text, LINK_COLOR);
   txt_->setHtmlText(html);
-  if (!cacheFile.empty() && !rt::files::writeTextRecord(cacheFile, txt_->htmlText()))
+  // A copy of the page, fetched again whenever the panel opens; an unreadable copy is dropped.
+  if (!cacheFile.empty() && !rt::files::writeTextRecord(cacheFile, txt_->htmlText(), rt::files::Durability::Cache))
     rt::log(std::string(kLog) + "privacy text not cached; it is fetched again next start");
   // The whole text stays in txt for what asks about it, never laid out in
   // one piece on screen: the placed fields show it.

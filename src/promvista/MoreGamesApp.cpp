@@ -56,9 +56,11 @@ std::string MoreGamesApp::iconFile(const std::string& key) const {
   return fs::join(folder(), k + "/ico.ibm");
 }
 
+// Every file here is a copy of what the service sends, fetched again when it
+// is missing or unreadable: written without waiting for the disk.
 void MoreGamesApp::writeInfo(const GameInfo& g) {
   const std::string file = infoFile(g.key());
-  if (file.empty() || !fs::writeTextRecord(file, rt::json::write(g.toJson())))
+  if (file.empty() || !fs::writeTextRecord(file, rt::json::write(g.toJson()), fs::Durability::Cache))
     PromVista::debugLog("cannot write the record of " + g.key());
 }
 
@@ -105,6 +107,8 @@ void MoreGamesApp::loadCache() {
 
 void MoreGamesApp::newGamesListFromServer(const MoreAppsList& list) {
   std::vector<std::string> keys;
+  // New and replaced records; the others are on disk as they are.
+  std::vector<Record> fresh;
   bool changed = false;
   for (const auto& g : list.games) {
     const std::string key = g.key();
@@ -115,6 +119,7 @@ void MoreGamesApp::newGamesListFromServer(const MoreAppsList& list) {
       records_[key] = r;
       r->icon_loaded = true;
       loadIconFromDisk(r);
+      fresh.push_back(r);
       changed = true;
     } else if (newer(g.icon_last_update, it->second->icon_last_update) || g.featured != it->second->featured) {
       auto r = std::make_shared<GameInfo>(g);
@@ -122,6 +127,7 @@ void MoreGamesApp::newGamesListFromServer(const MoreAppsList& list) {
       queue_.erase(std::remove(queue_.begin(), queue_.end(), it->second), queue_.end());
       it->second = r;
       enqueue(r);
+      fresh.push_back(r);
       changed = true;
     }
   }
@@ -131,8 +137,10 @@ void MoreGamesApp::newGamesListFromServer(const MoreAppsList& list) {
     std::string text;
     for (const auto& k : keys) text += (text.empty() ? "" : ",") + k;
     const std::string file = listFile();
-    if (file.empty() || !fs::writeTextRecord(file, text)) PromVista::debugLog("cannot write the more-games list");
-    for (const auto& k : keys) writeInfo(*records_[k]);
+    if (file.empty() || !fs::writeTextRecord(file, text, fs::Durability::Cache))
+      PromVista::debugLog("cannot write the more-games list");
+    for (const auto& r : fresh)
+      if (records_[r->key()] == r) writeInfo(*r);
   }
   for (const auto& k : keys)
     if (std::find(viewList_.begin(), viewList_.end(), k) == viewList_.end()) viewList_.push_back(k);
@@ -227,13 +235,16 @@ void MoreGamesApp::download(const Record& r) {
         queue_.erase(std::remove(queue_.begin(), queue_.end(), rec), queue_.end());
         if (rec->icon_loaded || !img) return;
         rec->icon_loaded = true;
-        writeInfo(*rec);
         rec->icon_bmp = img;
         redraw();
         std::string why;
         // A copy for the next start alone: written fast rather than small.
+        // The record says so only once the icon is there.
         auto png = rt::codec::encodePng(*img, &why, true);
-        if (!png || !fs::writeFileAtomic(iconFile(key), *png)) PromVista::debugLog("cannot keep the icon of " + key);
+        if (png && fs::writeFileAtomic(iconFile(key), *png, fs::Durability::Cache))
+          writeInfo(*rec);
+        else
+          PromVista::debugLog("cannot keep the icon of " + key);
       },
       [this, alive, key](const std::string& why) {
         if (alive.expired()) return;

@@ -36,7 +36,8 @@ std::string StorageInstalledGames::istalledGames() const {
 
 void StorageInstalledGames::probe() {
   const std::string folder = fs::join(fs::documentsFolder(), FOLDER);
-  shared_ = fs::writeFileAtomic(fs::join(folder, PROBE), std::string_view());
+  // An empty file that only shows whether writing there works.
+  shared_ = fs::writeFileAtomic(fs::join(folder, PROBE), std::string_view(), fs::Durability::Cache);
 }
 
 std::vector<std::string> StorageInstalledGames::files() const {

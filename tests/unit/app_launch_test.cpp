@@ -15,8 +15,10 @@
 
 namespace {
 
-// The program as a whole: broken art stops it at start with the file and
-// line, a bad command line with the usage, and good art runs.
+// The program as a whole: a broken library stops it at start with the file
+// and line, a bad command line with the usage; good art runs, and so does art
+// with a broken drawing, which is logged with its file and line (when first
+// shown, or at start when screens are drawn ahead) and draws nothing.
 TEST(Launch, ExitCodesAndMessages) {
   const std::string dir = std::string(OVRILLA_TEST_DATA) + "/broken-art/";
   struct Case {
@@ -24,7 +26,8 @@ TEST(Launch, ExitCodesAndMessages) {
     int exit;
     std::string logSays;
   } cases[] = {
-      {{"--headless", "--art", dir + "bad-drawing.sym"}, rt::kExitArtBroken, "bad-drawing.sym:2: "},
+      {{"--headless", "--art", dir + "bad-drawing.sym"}, 0, "[art] " + dir + "shapes/bad.svg:1: "},
+      {{"--headless", "--draw-every-frame", "--art", dir + "bad-drawing.sym"}, 0, "[art] " + dir + "shapes/bad.svg:1: "},
       {{"--headless", "--art", dir + "bad-line.sym"}, rt::kExitArtBroken, "bad-line.sym:3: "},
       {{"--headless", "--art", dir + "good.sym", "--root", "Nothing"}, rt::kExitArtBroken, "has no symbol Nothing"},
       {{"--headless", "--art", dir + "missing.sym"}, rt::kExitArtBroken, "missing.sym"},

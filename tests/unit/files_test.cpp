@@ -4,12 +4,15 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/assets/Assets.h"
@@ -114,23 +117,69 @@ TEST(FilesTextRecord, MissingReadsEmptyAndUnreadableReadsNone) {
   EXPECT_EQ(rt::files::readTextRecord(dir / "folder.ptx"), std::nullopt);
 }
 
-TEST(FilesAtomicWrite, CreatesFoldersAndReplacesWholeFiles) {
-  TempFolder dir;
-  const std::string path = dir / "a/b/c/data.bin";
-  ASSERT_TRUE(rt::files::writeFileAtomic(path, std::string_view("first version, longer")));
-  ASSERT_TRUE(rt::files::writeFileAtomic(path, std::string_view("second")));
-  EXPECT_EQ(slurp(path), "second");
-  auto back = rt::files::readFile(path);
-  ASSERT_TRUE(back);
-  EXPECT_EQ(std::string(back->begin(), back->end()), "second");
-  EXPECT_FALSE(rt::files::readFile(dir / "a/none.bin").has_value());
+constexpr rt::files::Durability kDurabilities[] = {rt::files::Durability::Stored, rt::files::Durability::Cache};
 
-  // A folder standing where the file should go: refused, logged, nothing left behind.
-  fs::create_directory(dir / "a/taken");
-  LogCapture log;
-  EXPECT_FALSE(rt::files::writeFileAtomic(dir / "a/taken", std::string_view("x")));
-  EXPECT_TRUE(log.has("[Files]"));
-  EXPECT_EQ(entriesOf(dir / "a").size(), 2u);
+const char* nameOf(rt::files::Durability d) { return d == rt::files::Durability::Stored ? "stored" : "cache"; }
+
+TEST(FilesAtomicWrite, CreatesFoldersAndReplacesWholeFiles) {
+  for (auto durability : kDurabilities) {
+    SCOPED_TRACE(nameOf(durability));
+    TempFolder dir;
+    const std::string path = dir / "a/b/c/data.bin";
+    ASSERT_TRUE(rt::files::writeFileAtomic(path, std::string_view("first version, longer"), durability));
+    ASSERT_TRUE(rt::files::writeFileAtomic(path, std::string_view("second"), durability));
+    EXPECT_EQ(slurp(path), "second");
+    auto back = rt::files::readFile(path);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(std::string(back->begin(), back->end()), "second");
+    EXPECT_FALSE(rt::files::readFile(dir / "a/none.bin").has_value());
+    EXPECT_EQ(entriesOf(dir / "a/b/c"), std::vector<std::string>{"data.bin"}) << "no temporary files left";
+
+    // A folder standing where the file should go: refused, logged, nothing left behind.
+    fs::create_directory(dir / "a/taken");
+    LogCapture log;
+    EXPECT_FALSE(rt::files::writeFileAtomic(dir / "a/taken", std::string_view("x"), durability));
+    EXPECT_TRUE(log.has("[Files]"));
+    EXPECT_EQ(entriesOf(dir / "a").size(), 2u);
+  }
+}
+
+// A process killed at any moment of a write leaves the old file or the new
+// one, never a part of either; with or without waiting for the disk.
+TEST(FilesAtomicWrite, KillDuringWriteLeavesAWholeFile) {
+  constexpr size_t kSize = 1 << 20;
+  for (auto durability : kDurabilities) {
+    SCOPED_TRACE(nameOf(durability));
+    TempFolder dir;
+    const std::string path = dir / "ico.ibm";
+    std::mt19937 rng(99);
+    int lastSeen = 0;
+    for (int round = 0; round < 8; ++round) {
+      SCOPED_TRACE(round);
+      pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        rt::setLogToStderr(false);
+        for (int gen = lastSeen + 1;; ++gen)
+          rt::files::writeFileAtomic(path, Bytes(kSize, static_cast<uint8_t>(gen)), durability);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5 + rng() % 40));
+      ::kill(child, SIGKILL);
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      ASSERT_TRUE(WIFSIGNALED(status));
+      if (!fs::exists(path)) {
+        EXPECT_EQ(lastSeen, 0) << "a file once written never vanishes";
+        continue;
+      }
+      const std::string bytes = slurp(path);
+      ASSERT_EQ(bytes.size(), kSize);
+      const auto gen = static_cast<uint8_t>(bytes[0]);
+      EXPECT_EQ(bytes, std::string(kSize, static_cast<char>(gen))) << "one generation only";
+      lastSeen = gen;
+    }
+    EXPECT_GT(lastSeen, 0) << "the writer never finished a single write";
+  }
 }
 
 // What a write killed before its rename leaves is swept at the next start;
@@ -158,27 +207,30 @@ TEST(FilesAtomicWrite, LeftoverTemporaryFilesAreRemoved) {
 
 // A file-size limit makes every write past it fail as a full disk would.
 TEST(FilesAtomicWrite, FullDiskKeepsTheOldFile) {
-  TempFolder dir;
-  const std::string path = dir / "installedGames.str";
-  ASSERT_TRUE(rt::files::writeTextRecord(path, "old,list"));
-  const std::string before = slurp(path);
+  for (auto durability : kDurabilities) {
+    SCOPED_TRACE(nameOf(durability));
+    TempFolder dir;
+    const std::string path = dir / "installedGames.str";
+    ASSERT_TRUE(rt::files::writeTextRecord(path, "old,list"));
+    const std::string before = slurp(path);
 
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{4096, 4096};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    rt::setLogToStderr(false);
-    bool wrote = rt::files::writeTextRecord(path, std::string(60000, 'n'));
-    ::_exit(wrote ? 1 : 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{4096, 4096};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      rt::setLogToStderr(false);
+      bool wrote = rt::files::writeTextRecord(path, std::string(60000, 'n'), durability);
+      ::_exit(wrote ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write should have reported failure";
+    EXPECT_EQ(slurp(path), before);
+    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"installedGames.str"});
   }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the write should have reported failure";
-  EXPECT_EQ(slurp(path), before);
-  EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"installedGames.str"});
 }
 
 class FilesFolders : public ::testing::Test {

@@ -452,6 +452,26 @@ TEST_F(Consent, CachedTextShowsUntilTheFetchAnswers) {
   }
 }
 
+// The cached text is written without waiting for the disk: a copy that a
+// power cut left empty or cut short shows as no text, and the fetched page
+// replaces it whole.
+TEST_F(Consent, ADamagedCachedTextIsDroppedAndReplaced) {
+  const std::string cached = pageOf(8000);
+  for (size_t keep : {size_t(0), size_t(1), cached.size() / 2, cached.size() + 1}) {
+    SCOPED_TRACE(keep);
+    PrivacyPolicy::reset();
+    fs::remove_all(dir / "app");
+    writeStub("privacy.mobile.html", pageOf(3000));
+    ASSERT_TRUE(rt::files::writeTextRecord(PrivacyPolicy::policyFile(), cached));
+    fs::resize_file(PrivacyPolicy::policyFile(), keep);
+    auto& pp = make();
+    EXPECT_TRUE(pp.panel().showsNotice());
+    settle();
+    EXPECT_FALSE(pp.panel().showsNotice());
+    EXPECT_EQ(rt::files::readTextRecord(PrivacyPolicy::policyFile()), pp.panel().field()->htmlText());
+  }
+}
+
 TEST_F(Consent, MissingPrivacyTextIsRetriedEvery240TicksAtMostFiveTimes) {
   fault("privacy", {{"status", 500}});
   agreed({}, "onStart:' int_a=1; '");

@@ -1,6 +1,7 @@
 // The more-games list, its cache and icons, the scrolling view, and the
 // installed-games store, each on a small fixture of their own.
 #include "promvista_fixture.h"
+#include "temp_files.h"
 
 #include "promvista/MoreGamesApp.h"
 #include "promvista/StorageInstalledGames.h"
@@ -78,6 +79,62 @@ TEST_F(MoreGamesCache, TheNextStartShowsTheCachedListAndRefusesKeysThatAreNoNumb
   EXPECT_TRUE(app.getGameInfo(0)->icon_bmp);  // from the cache, not fetched again
   EXPECT_EQ(downloads("game_101.png"), 1u);
   EXPECT_FALSE(std::filesystem::exists(dir / "app" / "outside_1"));
+}
+
+// The cache is written without waiting for the disk, so after a power cut
+// any of its files may be missing, empty or cut short: such a file is dropped
+// at the next start and what it held is fetched again and rewritten whole.
+TEST_F(MoreGamesCache, ADamagedOrMissingFileIsDroppedAndFetchedAgain) {
+  enum class Damage { Missing, Empty, CutShort };
+  enum class File { List, Info, Icon };
+  struct Case {
+    const char* name;
+    File file;
+    Damage damage;
+  };
+  const Case cases[] = {
+      {"list missing", File::List, Damage::Missing},   {"list cut short", File::List, Damage::CutShort},
+      {"record missing", File::Info, Damage::Missing}, {"record empty", File::Info, Damage::Empty},
+      {"record cut short", File::Info, Damage::CutShort}, {"icon missing", File::Icon, Damage::Missing},
+      {"icon empty", File::Icon, Damage::Empty},       {"icon cut short", File::Icon, Damage::CutShort},
+  };
+  const auto games = [&] { return listOf({info(11, 101, icon(101)), info(12, 102, icon(102))}); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir / "app");
+    const size_t before = downloads("game_102.png");
+    std::string path;
+    {
+      MoreGamesApp first(KEY, nullptr);
+      first.newGamesListFromServer(games());
+      frames(90);
+      ASSERT_TRUE(first.getGameInfo(1)->icon_bmp);
+      path = c.file == File::List ? first.listFile() : c.file == File::Info ? first.infoFile("12_102") : first.iconFile("12_102");
+    }
+    const std::string whole = test_files::slurp(path);
+    ASSERT_GT(whole.size(), 4u);
+    if (c.damage == Damage::Missing) std::filesystem::remove(path);
+    else std::filesystem::resize_file(path, c.damage == Damage::Empty ? 0 : whole.size() / 2);
+
+    MoreGamesApp next(KEY, nullptr);
+    frames(2);
+    // What the damaged file held is not shown: no list at all, the game left
+    // out, or its icon not yet there.
+    const std::vector<std::string> shown = next.viewList();
+    if (c.file == File::List) EXPECT_TRUE(shown.empty());
+    if (c.file == File::Info) EXPECT_EQ(shown, std::vector<std::string>{"11_101"});
+    if (c.file == File::Icon) {
+      ASSERT_EQ(shown.size(), 2u);
+      EXPECT_FALSE(next.getGameInfo(1)->icon_bmp);
+    }
+    next.newGamesListFromServer(games());
+    frames(90);
+    ASSERT_EQ(next.viewList().size(), 2u);
+    EXPECT_TRUE(next.getGameInfo(1)->icon_bmp) << "the icon is shown again";
+    EXPECT_EQ(downloads("game_102.png") - before, c.file == File::Icon ? 2u : 1u)
+        << "fetched again only when the icon itself was lost";
+    EXPECT_EQ(test_files::slurp(path), whole) << "the file is written whole again";
+  }
 }
 
 TEST_F(MoreGamesCache, IconRetriesGrowApartAndStop) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -200,6 +201,52 @@ TEST(TextField, FormatsOfTextAndRanges) {
   EXPECT_EQ(tf->textColor(), 0x123456u);
   tf->setText("new");
   EXPECT_EQ(tf->textColor(), 0x123456u);
+}
+
+// A field's text size read before it is drawn (measured by shaping, the
+// layout not yet made) is the size its layout gives, after every kind of
+// change, for texts measured so and for those that need the layout.
+TEST(TextField, TextSizeBeforeDrawingIsTheLayoutsSize) {
+  struct Change {
+    const char* what;
+    std::function<void(TextField&)> apply;
+  };
+  TextFormat bigger, bold, orange, wide;
+  bigger.size = 31;
+  bold.bold = true;
+  orange.color = 0xFF9715;
+  wide.letterSpacing = 3;
+  const std::vector<Change> changes = {
+      {"a text", [](TextField& tf) { tf.setText("Tent Trail"); }},
+      {"a bigger size", [&](TextField& tf) { tf.setTextFormat(bigger); }},
+      {"bold", [&](TextField& tf) { tf.setTextFormat(bold); }},
+      {"a right-to-left text", [](TextField& tf) { tf.setText("\u0627\u0644\u0639\u0631\u0628\u064A\u0629"); }},
+      {"a text in two faces", [](TextField& tf) { tf.setText("Ovrilla \u4E2D\u6587"); }},
+      {"two lines", [](TextField& tf) { tf.setText("Exit\nthe game?"); }},
+      {"one line again", [](TextField& tf) { tf.setText("Resume the game"); }},
+      {"a range in colour", [&](TextField& tf) { tf.setTextFormat(orange, 0, 6); }},
+      {"letter spacing", [&](TextField& tf) { tf.setTextFormat(wide); }},
+      {"word wrap", [](TextField& tf) {
+         tf.setText("Please wait while the camp is made ready");
+         tf.setWordWrap(true);
+       }},
+      {"no wrap", [](TextField& tf) { tf.setWordWrap(false); }},
+      {"auto-size", [](TextField& tf) { tf.setAutoSize(AutoSize::Center); }},
+      {"a text while auto-sized", [](TextField& tf) { tf.setText("NEW"); }},
+      {"fixed box", [](TextField& tf) { tf.setAutoSize(AutoSize::None); }},
+      {"an empty text", [](TextField& tf) { tf.setText(""); }},
+  };
+  auto tf = makeField(200, 40, 20);
+  for (const Change& change : changes) {
+    change.apply(*tf);
+    const rt::Rect box = tf->localBounds();
+    const double width = tf->textWidth(), height = tf->textHeight();
+    EXPECT_EQ(width, tf->layout().textWidth()) << change.what;
+    EXPECT_EQ(height, tf->layout().textHeight()) << change.what;
+    EXPECT_EQ(box.x, tf->localBounds().x) << change.what;
+    EXPECT_EQ(box.width, tf->localBounds().width) << change.what;
+    EXPECT_EQ(box.height, tf->localBounds().height) << change.what;
+  }
 }
 
 TEST(TextField, HtmlTextAndLinks) {

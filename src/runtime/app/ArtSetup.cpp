@@ -1,6 +1,7 @@
 #include "runtime/app/ArtSetup.h"
 
 #include "runtime/art/LibraryReader.h"
+#include "runtime/display/RasterWarmup.h"
 #include "runtime/display/ShapeArt.h"
 #include "runtime/display/SymbolFactory.h"
 #include "runtime/text/TextMaker.h"
@@ -14,14 +15,15 @@ void installLeafMakers(SymbolFactory& factory, const art::FileReader& read) {
 
 std::shared_ptr<const art::Library> loadArt(const std::string& libraryPath, const art::FileReader& read) {
   auto lib = std::make_shared<const art::Library>(art::readLibrary(libraryPath, read));
-  // Every drawing is read and parsed once, here; the shapes made later reuse them.
-  auto drawings = std::make_shared<art::ShapeDrawings>(read);
-  for (const auto& [name, sym] : lib->symbols)
-    if (sym.kind == art::SymbolKind::Shape) drawings->make(*lib, sym);
   auto& factory = SymbolFactory::instance();
-  factory.setArtLoader(art::svgArtLoader(drawings));
-  factory.setTextMaker(text::textMaker());
+  installLeafMakers(factory, read);
   factory.setLibrary(lib);
+  // Drawing every frame, the screens to come are drawn ahead from their
+  // drawings, so every drawing is parsed now rather than on a frame. A run
+  // that draws only its screenshots parses each when a shape first shows it.
+  if (RasterWarmup::instance().enabled())
+    for (const auto& [name, sym] : lib->symbols)
+      if (sym.kind == art::SymbolKind::Shape) factory.artFor(*lib, sym);
   return lib;
 }
 

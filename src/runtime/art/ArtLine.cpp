@@ -56,78 +56,85 @@ std::string quote(std::string_view s) {
   return out + "'";
 }
 
+// The quoted text that starts at text[i] (a '"'), escapes undone; i ends
+// past the closing quote.
+std::string ArtLine::quoted(std::string_view text, size_t& i) const {
+  const size_t n = text.size();
+  std::string value;
+  ++i;
+  bool closed = false;
+  while (i < n) {
+    // Up to the next quote or escape in one piece.
+    size_t stop = i;
+    while (stop < n && text[stop] != '"' && text[stop] != '\\') ++stop;
+    value.append(text.substr(i, stop - i));
+    i = stop;
+    if (i >= n) break;
+    const char q = text[i++];
+    if (q == '"') {
+      closed = true;
+      break;
+    }
+    if (i >= n) break;
+    const char e = text[i++];
+    switch (e) {
+      case '"':
+        value += '"';
+        break;
+      case '\\':
+        value += '\\';
+        break;
+      case 'n':
+        value += '\n';
+        break;
+      case 't':
+        value += '\t';
+        break;
+      default:
+        fail(std::string("unknown escape \\") + e + " in quoted text");
+    }
+  }
+  if (!closed) fail("quoted text is not closed");
+  if (i < n && !isBlank(text[i])) fail("text right after a closing quote: " + quote(text.substr(i)));
+  return value;
+}
+
 ArtLine::ArtLine(std::string_view text, SourcePos pos) : pos_(std::move(pos)) {
   size_t i = 0;
   const size_t n = text.size();
+  tokens_.reserve(8);
+  auto wordEnd = [&](size_t from, bool stopAtEquals) {
+    while (from < n && !isBlank(text[from]) && text[from] != '"' && !(stopAtEquals && text[from] == '=')) ++from;
+    return from;
+  };
   while (true) {
     while (i < n && isBlank(text[i])) ++i;
     if (i >= n || text[i] == '#') break;
     Token tok;
-    std::string raw;  // the token as written up to '=' or a quote
-    bool sawEquals = false;
-    while (i < n && !isBlank(text[i])) {
-      char c = text[i];
-      if (c == '"') {
-        // A quoted part: the whole word ("...") or an attribute's value (key="...").
-        if (!raw.empty() && !(sawEquals && tok.value.empty())) fail("a quote inside a word: " + quote(text.substr(i)));
-        tok.quoted = !sawEquals;
-        std::string value;
-        ++i;
-        bool closed = false;
-        while (i < n) {
-          char q = text[i++];
-          if (q == '"') {
-            closed = true;
-            break;
-          }
-          if (q != '\\') {
-            value += q;
-            continue;
-          }
-          if (i >= n) break;
-          char e = text[i++];
-          switch (e) {
-            case '"':
-              value += '"';
-              break;
-            case '\\':
-              value += '\\';
-              break;
-            case 'n':
-              value += '\n';
-              break;
-            case 't':
-              value += '\t';
-              break;
-            default:
-              fail(std::string("unknown escape \\") + e + " in quoted text");
-          }
-        }
-        if (!closed) fail("quoted text is not closed");
-        if (i < n && !isBlank(text[i])) fail("text right after a closing quote: " + quote(text.substr(i)));
-        tok.value = value;
-        break;
+    // A word, key=value or key="quoted value", or a "quoted word".
+    size_t j = wordEnd(i, true);
+    if (j < n && text[j] == '=') {
+      tok.key = text.substr(i, j - i);
+      const size_t valueStart = ++j;
+      j = wordEnd(j, false);
+      if (j < n && text[j] == '"') {
+        if (j != valueStart) fail("a quote inside a word: " + quote(text.substr(j)));
+        tok.value = quoted(text, j);
+      } else {
+        tok.value = text.substr(valueStart, j - valueStart);
       }
-      if (c == '=' && !sawEquals) {
-        sawEquals = true;
-        tok.key = raw;
-        ++i;
-        continue;
-      }
-      if (sawEquals)
-        tok.value += c;
-      else
-        raw += c;
-      ++i;
-    }
-    if (sawEquals) {
       if (!isIdentifier(tok.key)) fail("malformed attribute " + quote(tok.key + "=" + tok.value));
       tok.isAttr = true;
       for (const auto& t : tokens_)
         if (t.isAttr && t.key == tok.key) fail("attribute " + tok.key + " given twice");
-    } else if (!tok.quoted) {
-      tok.value = raw;
+    } else if (j < n && text[j] == '"') {
+      if (j != i) fail("a quote inside a word: " + quote(text.substr(j)));
+      tok.quoted = true;
+      tok.value = quoted(text, j);
+    } else {
+      tok.value = text.substr(i, j - i);
     }
+    i = j;
     tokens_.push_back(std::move(tok));
   }
 }

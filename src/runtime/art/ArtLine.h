@@ -59,6 +59,8 @@ class ArtLine {
   std::pair<double, double> toPoint(const std::string& text, std::string_view what) const;
 
  private:
+  std::string quoted(std::string_view text, size_t& i) const;
+
   std::vector<Token> tokens_;
   SourcePos pos_;
 };

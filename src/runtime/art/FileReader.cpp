@@ -1,19 +1,38 @@
 #include "runtime/art/FileReader.h"
 
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <vector>
 
 namespace rt::art {
 
+// The art is read file by file at start: one open, one read of the size the
+// file says it has (and more while there is more), one close.
 FileReader fileSystemReader() {
   return [](const std::string& path) -> std::optional<std::string> {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return s.str();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    std::string text;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) text.resize(size_t(st.st_size));
+    size_t have = 0;
+    for (;;) {
+      if (have == text.size()) text.resize(have + 4096);
+      const ssize_t n = ::read(fd, text.data() + have, text.size() - have);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        ::close(fd);
+        return std::nullopt;
+      }
+      if (n == 0) break;
+      have += size_t(n);
+    }
+    ::close(fd);
+    text.resize(have);
+    return text;
   };
 }
 

@@ -15,7 +15,7 @@ namespace rt::art {
 // The whole content of the file at `path`, or nullopt when it cannot be read.
 using FileReader = std::function<std::optional<std::string>(const std::string& path)>;
 
-// Reads files from the file system (std::ifstream, binary).
+// Reads files from the file system, bytes as they are.
 FileReader fileSystemReader();
 
 // "a/b/c.sym" -> "a/b"; "c.sym" -> "".

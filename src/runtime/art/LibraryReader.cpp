@@ -144,16 +144,37 @@ class Reader {
     c->finish();
   }
 
-  // The file's text, read once however many symbols use it.
-  const std::string* fileText(const std::string& path) {
+  // The ids a leaf file's elements carry (id="..." or id='...'), read once
+  // however many symbols use the file; null when it cannot be read.
+  const std::set<std::string, std::less<>>* fileIds(const std::string& path) {
     auto it = leafFiles_.find(path);
-    if (it == leafFiles_.end()) it = leafFiles_.emplace(path, read_(path)).first;
+    if (it == leafFiles_.end()) {
+      std::optional<std::set<std::string, std::less<>>> ids;
+      if (auto text = read_(path)) ids = idsIn(*text);
+      it = leafFiles_.emplace(path, std::move(ids)).first;
+    }
     return it->second ? &*it->second : nullptr;
+  }
+
+  static std::set<std::string, std::less<>> idsIn(std::string_view text) {
+    std::set<std::string, std::less<>> ids;
+    for (size_t at = text.find("id="); at != std::string_view::npos; at = text.find("id=", at + 3)) {
+      const size_t open = at + 3;
+      if (open >= text.size() || (text[open] != '"' && text[open] != '\'')) continue;
+      const size_t close = text.find(text[open], open + 1);
+      if (close == std::string_view::npos) break;
+      ids.emplace(text.substr(open + 1, close - open - 1));
+    }
+    return ids;
   }
 
   // Files are written relative to the library file naming them and kept
   // relative to the top file's folder.
-  std::string dirRelative(const SourcePos& pos) const { return relativePath(dirOf(pos.file), lib_.baseDir); }
+  const std::string& dirRelative(const SourcePos& pos) {
+    auto it = dirRelative_.find(pos.file);
+    if (it == dirRelative_.end()) it = dirRelative_.emplace(pos.file, relativePath(dirOf(pos.file), lib_.baseDir)).first;
+    return it->second;
+  }
 
   void origin(ArtLine& line, Symbol& s) {
     if (auto v = line.attr("origin")) std::tie(s.originX, s.originY) = line.toPoint(*v, "origin");
@@ -176,12 +197,11 @@ class Reader {
     s.file = joinPath(dirRelative(line.pos()), *file);
     origin(line, s);
     const std::string full = joinPath(lib_.baseDir, s.file);
-    const std::string* text = fileText(full);
-    if (!text) line.fail(std::string("cannot read ") + what + " file " + full);
+    const auto* ids = fileIds(full);
+    if (!ids) line.fail(std::string("cannot read ") + what + " file " + full);
     if (auto id = line.attr("id")) {
       if (id->empty()) line.fail("id= is empty");
-      if (text->find("id=\"" + *id + "\"") == std::string::npos && text->find("id='" + *id + "'") == std::string::npos)
-        line.fail(full + " has no element with id " + quote(*id));
+      if (!ids->count(*id)) line.fail(full + " has no element with id " + quote(*id));
       s.elementId = *id;
     }
   }
@@ -244,7 +264,8 @@ class Reader {
   std::deque<Extension> extensions_;  // a deque: the open one stays where it is
   Extension* extension_ = nullptr;
   std::set<std::string> read_files_;
-  std::map<std::string, std::optional<std::string>> leafFiles_;
+  std::map<std::string, std::optional<std::set<std::string, std::less<>>>> leafFiles_;
+  std::map<std::string, std::string> dirRelative_;  // of each library file
 };
 
 }  // namespace

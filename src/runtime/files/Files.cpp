@@ -101,7 +101,7 @@ std::optional<Bytes> readFile(const std::string& path) {
   return out;
 }
 
-bool writeFileAtomic(const std::string& path, const Bytes& bytes) {
+bool writeFileAtomic(const std::string& path, const Bytes& bytes, Durability durability) {
   static std::atomic<unsigned> counter{0};
   const std::string folder = parentOf(path);
   if (!ensureFolder(folder)) {
@@ -117,7 +117,8 @@ bool writeFileAtomic(const std::string& path, const Bytes& bytes) {
   }
   int err = 0;
   bool ok = writeAll(fd, bytes.data(), bytes.size(), err);
-  if (ok && ::fsync(fd) != 0) {
+  const bool stored = durability == Durability::Stored;
+  if (ok && stored && ::fsync(fd) != 0) {
     err = errno;
     ok = false;
   }
@@ -134,7 +135,7 @@ bool writeFileAtomic(const std::string& path, const Bytes& bytes) {
     log("[Files] write of " + path + " failed: " + errorText(err) + "; the old file is kept");
     return false;
   }
-  syncFolder(folder);
+  if (stored) syncFolder(folder);
   return true;
 }
 
@@ -181,8 +182,8 @@ int removeLeftoverTemps(const std::string& folder, int depth) {
   return removed;
 }
 
-bool writeFileAtomic(const std::string& path, std::string_view bytes) {
-  return writeFileAtomic(path, Bytes(bytes.begin(), bytes.end()));
+bool writeFileAtomic(const std::string& path, std::string_view bytes, Durability durability) {
+  return writeFileAtomic(path, Bytes(bytes.begin(), bytes.end()), durability);
 }
 
 std::optional<std::string> readTextRecord(const std::string& path) {
@@ -195,14 +196,14 @@ std::optional<std::string> readTextRecord(const std::string& path) {
   return text;
 }
 
-bool writeTextRecord(const std::string& path, std::string_view text) {
+bool writeTextRecord(const std::string& path, std::string_view text, Durability durability) {
   auto bytes = encodeTextRecord(text);
   if (!bytes) {
     log("[Files] write of " + path + " refused: the text has " + std::to_string(text.size()) +
         " bytes, more than a record holds; the old file is kept");
     return false;
   }
-  return writeFileAtomic(path, *bytes);
+  return writeFileAtomic(path, *bytes, durability);
 }
 
 }  // namespace rt::files

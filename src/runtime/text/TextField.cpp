@@ -45,6 +45,7 @@ TextFormat TextField::fullDefault() const {
 
 void TextField::changed() {
   dirty_ = true;
+  measured_.reset();
   invalidateContent();
 }
 
@@ -225,14 +226,22 @@ void TextField::ensureLayout() const {
   layout_->update(content_, boxWidth_, false);
 }
 
-double TextField::textWidth() const {
+TextSize TextField::textSize() const {
+  // A field sized to its text needs its layout for its box.
+  if (dirty_ && autoSize_ == AutoSize::None) {
+    if (!measured_) {
+      if (!measuring_) measuring_ = std::make_unique<text::TextLayout>();
+      TextSize size;
+      if (measuring_->measureLine(content_, wordWrap_, nullptr, size.width, &size.height)) measured_ = size;
+    }
+    if (measured_) return *measured_;
+  }
   ensureLayout();
-  return layout_->textWidth();
+  return {layout_->textWidth(), layout_->textHeight()};
 }
-double TextField::textHeight() const {
-  ensureLayout();
-  return layout_->textHeight();
-}
+
+double TextField::textWidth() const { return textSize().width; }
+double TextField::textHeight() const { return textSize().height; }
 int TextField::numLines() const {
   ensureLayout();
   return layout_->numLines();
@@ -307,7 +316,8 @@ void TextField::onClick(Event& e) {
 }
 
 Rect TextField::localBounds() const {
-  ensureLayout();
+  // Only a field sized to its text takes its box from the layout.
+  if (autoSize_ != AutoSize::None) ensureLayout();
   return {boxX_, 0, boxWidth_, boxHeight_};
 }
 

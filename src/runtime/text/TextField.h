@@ -170,6 +170,7 @@ class TextField : public Graphic {
   TextSize measure(const std::string& t, const TextFormat& format, const std::string* cjkFrom, bool* shaped,
                    bool withHeight) const;
   void ensureLayout() const;
+  TextSize textSize() const;
   TextFormat fullDefault() const;
   void onClick(Event& e);
 
@@ -187,6 +188,9 @@ class TextField : public Graphic {
   mutable std::unique_ptr<text::TextLayout> layout_;
   mutable std::unique_ptr<text::TextLayout> measuring_;  // for measureText
   mutable bool dirty_ = true;
+  // The text's size found by shaping alone while the layout is not made:
+  // a field measured but never drawn (a hidden one) is never laid out.
+  mutable std::optional<TextSize> measured_;
 };
 
 using TextFieldPtr = std::shared_ptr<TextField>;
