@@ -1,9 +1,11 @@
 #!/bin/bash
 # A headless run up to the title, its music and effects included, loads only
-# what it uses: no SDL (no window, no events) and no mixer library (its
-# sounds are timed by their files' headers, never heard), and no font
-# configuration of the system's (texts use the game's own fonts; the system's
-# file here is broken, so reading it would be reported).
+# what it uses: no SDL (no window, no events), no mixer library (its sounds
+# are timed by their files' headers, never heard), no libcurl (its requests
+# go to the publisher's real servers, which a headless run refuses before
+# any network work) and no font configuration of the system's (texts use the
+# game's own fonts; the system's file here is broken, so reading it would be
+# reported).
 #   headless_start.sh GAME WORK_DIR
 set -u
 game=$1 work=$2
@@ -24,9 +26,15 @@ if grep -h "calling init:.*libSDL2-" "$work"/loader.*; then
   echo "FAILED: SDL was loaded"
   failed=1
 fi
+if grep -h "calling init:.*libcurl" "$work"/loader.*; then
+  echo "FAILED: libcurl was loaded"
+  failed=1
+fi
+grep -q "\[Web\] GET https://.* failed: headless runs reach only this machine" "$work/game.log" ||
+  { echo "FAILED: no request to a real server was refused"; failed=1; }
 if grep -i "fontconfig" "$work/game.log"; then
   echo "FAILED: the system's font configuration was read"
   failed=1
 fi
-[ $failed = 0 ] && echo "$(grep -c '"event":"play"' "$work/sounds.jsonl") sounds played; no SDL, no mixer, no system fonts"
+[ $failed = 0 ] && echo "$(grep -c '"event":"play"' "$work/sounds.jsonl") sounds played; no SDL, no mixer, no libcurl, no system fonts"
 exit $failed

@@ -86,6 +86,53 @@ TEST(NetUrl, HostsAndLoopback) {
   }
 }
 
+// Plain addresses are read without libcurl; the reading must be libcurl's
+// own, and whatever libcurl might read differently is left to it.
+TEST(NetUrl, PlainAddressesAreReadAsLibcurlReadsThem) {
+  const char* plain[] = {
+      "https://consent.ovrilla-games.com/consent.php?&application_id=com.x&os=LNX",
+      "http://127.0.0.1:18860/privacy.mobile.html",
+      "HTTP://LocalHost:80",
+      "https://h.com?x=1#frag",
+      "https://h.com/p?#",
+      "https://h.com/p?a=1&b=%20x#top?no",
+      "https://h.com#only?fragment",
+      "https://sub-1.Example.ORG:65535/a/../b/./c?q=@x&r=~!$'()*+,;=:/[]{}|^`\\\"<>",
+      "http://0.0.0.0/",
+      "http://255.255.255.255:1/",
+      "https://a.b.c.d.e/",
+      "https://x1.y2/",
+  };
+  for (const char* url : plain) {
+    auto mine = parsePlainUrl(url);
+    auto theirs = parseUrlByLibcurl(url);
+    ASSERT_TRUE(mine.has_value()) << url;
+    ASSERT_TRUE(theirs.has_value()) << url;
+    EXPECT_EQ(mine->scheme, theirs->scheme) << url;
+    EXPECT_EQ(mine->host, theirs->host) << url;
+    EXPECT_EQ(mine->query, theirs->query) << url;
+    EXPECT_EQ(mine->fragment, theirs->fragment) << url;
+    EXPECT_EQ(mine->credentials, theirs->credentials) << url;
+    EXPECT_EQ(parseUrl(url), theirs) << url;
+  }
+  // Numbers libcurl reads as other addresses, credentials, IPv6, ports out
+  // of range, blanks, other bytes, other schemes: all left to libcurl.
+  const char* others[] = {
+      "http://127.1/",         "http://0x7f.0.0.1/",     "http://2130706433/",   "http://0177.0.0.1/",
+      "http://127.0.0.01/",    "http://256.0.0.1/",      "http://1.2.3.4.5/",    "http://1password.com/",
+      "http://[::1]:8080/",    "http://u:p@h.com/",      "http://@h.com/",       "http://h.com:99999/",
+      "http://h.com:/",        "http://h.com:08/",       "http://h.com:1a/",     "http://h .com/",
+      "http://h.com/a b",      "http://h\u00e9.com/",   "http://h.com./",       "http://.h.com/",
+      "http://h..com/",        "http://h_x.com/",        "http:///path",         "http:h.com",
+      "https:/h.com",          "ftp://h.com/",           "javascript:alert(1)",  "http://h.com\\@evil.com/",
+      "http://h%2ecom/",       "http://h.com\t/",
+  };
+  for (const char* url : others) {
+    EXPECT_FALSE(parsePlainUrl(url).has_value()) << url;
+    EXPECT_EQ(parseUrl(url), parseUrlByLibcurl(url)) << url;
+  }
+}
+
 TEST(NetUrl, SchemeIsReadCaseBlind) {
   EXPECT_EQ(schemeOf("HTTPS://h"), "https");
   EXPECT_EQ(schemeOf("market://details?id=x"), "market");

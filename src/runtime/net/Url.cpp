@@ -1,11 +1,10 @@
 #include "runtime/net/Url.h"
 
-#include <curl/curl.h>
-
-#include <memory>
-
 #include <algorithm>
 #include <cctype>
+#include <memory>
+
+#include "runtime/net/CurlLibrary.h"
 
 namespace rt::net {
 
@@ -133,15 +132,92 @@ bool isLoopbackHost(std::string_view host) {
   return parts == 4 && digits > 0;
 }
 
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isHostChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-'; }
+
+// A number of 1 to `digits` decimal digits without a leading zero, at most max.
+bool plainNumber(std::string_view s, size_t digits, long max) {
+  if (s.empty() || s.size() > digits || (s.size() > 1 && s[0] == '0')) return false;
+  long v = 0;
+  for (char c : s) {
+    if (!isDigit(c)) return false;
+    v = v * 10 + (c - '0');
+  }
+  return v <= max;
+}
+
+// A host name of letters, digits and hyphens in dot-separated labels, none
+// of which starts with a digit (libcurl reads numbers in other bases and
+// shortened forms as IPv4 addresses), or a dotted quad written plainly.
+bool plainHost(std::string_view host) {
+  if (host.empty()) return false;
+  bool numeric = true;
+  int labels = 0;
+  size_t start = 0;
+  while (start <= host.size()) {
+    size_t dot = host.find('.', start);
+    if (dot == std::string_view::npos) dot = host.size();
+    std::string_view label = host.substr(start, dot - start);
+    if (label.empty() || !std::all_of(label.begin(), label.end(), isHostChar)) return false;
+    const bool number = plainNumber(label, 3, 255);
+    if (!number && isDigit(label[0])) return false;
+    numeric = numeric && number;
+    ++labels;
+    start = dot + 1;
+  }
+  return !numeric || labels == 4;
+}
+
+}  // namespace
+
+std::optional<ParsedUrl> parsePlainUrl(std::string_view url) {
+  if (url.size() > 4096) return std::nullopt;
+  for (char c : url)
+    if (c <= ' ' || c >= 0x7f) return std::nullopt;
+  const size_t marks = url.find("://");
+  if (marks == std::string_view::npos) return std::nullopt;
+  std::string scheme = schemeOf(url.substr(0, marks + 1));
+  if (scheme != "http" && scheme != "https") return std::nullopt;
+  const size_t hostStart = marks + 3;
+  const size_t hostEnd = std::min(url.find_first_of("/?#", hostStart), url.size());
+  std::string_view authority = url.substr(hostStart, hostEnd - hostStart);
+  std::string_view host = authority;
+  if (const size_t colon = authority.find(':'); colon != std::string_view::npos) {
+    host = authority.substr(0, colon);
+    if (!plainNumber(authority.substr(colon + 1), 5, 65535)) return std::nullopt;
+  }
+  if (!plainHost(host)) return std::nullopt;
+  ParsedUrl p;
+  p.scheme = scheme;
+  p.host.assign(host);
+  std::transform(p.host.begin(), p.host.end(), p.host.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  const size_t hash = url.find('#', hostEnd);
+  const size_t question = url.substr(0, hash).find('?', hostEnd);
+  if (hash != std::string_view::npos) p.fragment.assign(url.substr(hash + 1));
+  if (question != std::string_view::npos)
+    p.query.assign(url.substr(question + 1, (hash == std::string_view::npos ? url.size() : hash) - question - 1));
+  return p;
+}
+
 std::optional<ParsedUrl> parseUrl(std::string_view url) {
-  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> handle(curl_url(), curl_url_cleanup);
+  // Most addresses are plain: read without loading libcurl.
+  if (auto plain = parsePlainUrl(url)) return plain;
+  return parseUrlByLibcurl(url);
+}
+
+std::optional<ParsedUrl> parseUrlByLibcurl(std::string_view url) {
+  const CurlApi* curl = curlApi();
+  if (!curl) return std::nullopt;  // logged; no request can go out either
+  std::unique_ptr<CURLU, decltype(curl->url_cleanup)> handle(curl->url(), curl->url_cleanup);
   if (!handle || url.find('\0') != std::string_view::npos) return std::nullopt;
-  if (curl_url_set(handle.get(), CURLUPART_URL, std::string(url).c_str(), 0) != CURLUE_OK) return std::nullopt;
+  if (curl->url_set(handle.get(), CURLUPART_URL, std::string(url).c_str(), 0) != CURLUE_OK) return std::nullopt;
   auto part = [&](CURLUPart which) -> std::optional<std::string> {
     char* value = nullptr;
-    if (curl_url_get(handle.get(), which, &value, 0) != CURLUE_OK || !value) return std::nullopt;
+    if (curl->url_get(handle.get(), which, &value, 0) != CURLUE_OK || !value) return std::nullopt;
     std::string out(value);
-    curl_free(value);
+    curl->free(value);
     return out;
   };
   ParsedUrl p;

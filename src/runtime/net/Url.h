@@ -40,9 +40,18 @@ bool isLoopbackHost(std::string_view host);
 struct ParsedUrl {
   std::string scheme, host, query, fragment;
   bool credentials = false;
+  bool operator==(const ParsedUrl&) const = default;
 };
-// None when libcurl cannot read it as an absolute address.
+// None when libcurl cannot read it as an absolute address. A plain address
+// is read by parsePlainUrl, any other by libcurl.
 std::optional<ParsedUrl> parseUrl(std::string_view url);
+// A plain address read without libcurl, exactly as libcurl reads it:
+// http or https, "://", a host name (no label starting with a digit) or a
+// plainly written dotted quad, a decimal port, no user or password, and only
+// printable ASCII without blanks. None for any other address.
+std::optional<ParsedUrl> parsePlainUrl(std::string_view url);
+// libcurl's own reading (loads libcurl); none when it is missing.
+std::optional<ParsedUrl> parseUrlByLibcurl(std::string_view url);
 
 // The one rule for every request the game makes: HTTPS anywhere, plain HTTP
 // only to this machine; `thisMachineOnly` (headless runs) allows nothing but

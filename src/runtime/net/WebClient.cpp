@@ -17,6 +17,7 @@
 #include "runtime/core/Guard.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Loop.h"
+#include "runtime/net/CurlLibrary.h"
 #include "runtime/net/RequestLog.h"
 
 namespace rt::net {
@@ -45,6 +46,9 @@ struct WebClient::Transfer {
 };
 
 namespace {
+
+// Only once a request has gone out (the library is loaded then).
+const CurlApi& curl() { return *curlApi(); }
 
 size_t onData(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<WebClient::Transfer*>(user);
@@ -83,7 +87,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
 }
 
 curl_slist* virtualClockHeader() {
-  static curl_slist* header = curl_slist_append(nullptr, "X-Virtual-Clock: 1");
+  static curl_slist* header = curl().slist_append(nullptr, "X-Virtual-Clock: 1");
   return header;
 }
 
@@ -116,15 +120,16 @@ WebClient& WebClient::instance() {
   return client;
 }
 
-WebClient::WebClient() {
-  static bool once = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
-  (void)once;
-  multi_ = curl_multi_init();
-}
+WebClient::WebClient() = default;
 
 WebClient::~WebClient() {
   closeAll();
-  curl_multi_cleanup(multiOf(multi_));
+  if (multi_) curl().multi_cleanup(multiOf(multi_));
+}
+
+bool WebClient::ensureMulti() {
+  if (!multi_ && curlApi()) multi_ = curl().multi_init();
+  return multi_ != nullptr;
 }
 
 RequestId WebClient::get(const std::string& url, OnAnswer onAnswer, OnFailure onFailure, RequestOptions options) {
@@ -166,7 +171,9 @@ RequestId WebClient::start(const std::string& method, const std::string& url, co
   // Headless runs are tests: they reach the stand-in servers on this machine
   // and never the real ones, whatever the configuration says.
   std::string refusal = refusalFor(url, Loop::current().headless());
-  if (refusal.empty() && (!multi_ || !configure(*t))) refusal = "cannot start the request";
+  // libcurl is loaded here, by the first request that goes out.
+  if (refusal.empty() && !ensureMulti()) refusal = "no network library";
+  if (refusal.empty() && !configure(*t)) refusal = "cannot start the request";
   if (!refusal.empty()) {
     // Report on the loop, never from inside get()/post().
     auto fail = t->onFailure;
@@ -178,14 +185,14 @@ RequestId WebClient::start(const std::string& method, const std::string& url, co
     });
     return id;
   }
-  curl_multi_add_handle(multiOf(multi_), t->easy);
+  curl().multi_add_handle(multiOf(multi_), t->easy);
   transfers_[id] = std::move(t);
   ensurePoller();
   return id;
 }
 
 bool WebClient::configure(Transfer& t) {
-  CURL* easy = curl_easy_init();
+  CURL* easy = curl().easy_init();
   if (!easy) return false;
   t.easy = easy;
   t.body.clear();
@@ -194,36 +201,36 @@ bool WebClient::configure(Transfer& t) {
   t.silentMs.reset();
   t.error[0] = 0;
   const RequestOptions& o = t.options;
-  curl_easy_setopt(easy, CURLOPT_URL, t.address.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl().easy_setopt(easy, CURLOPT_URL, t.address.c_str());
+  curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   // Redirects are followed by finish(), each target checked against the
   // same rule as the first address.
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, o.connectTimeoutMs);
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, o.totalTimeoutMs);
-  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(o.maxAnswerBytes));
-  curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, "Ovrilla/1.0");
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onData);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+  curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  curl().easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl().easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, o.connectTimeoutMs);
+  curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, o.totalTimeoutMs);
+  curl().easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(o.maxAnswerBytes));
+  curl().easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+  curl().easy_setopt(easy, CURLOPT_USERAGENT, "Ovrilla/1.0");
+  curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, onData);
+  curl().easy_setopt(easy, CURLOPT_WRITEDATA, &t);
   // The cap holds for the bytes on the wire too, so a compressed answer
   // that decodes to little cannot keep the decoder busy for long.
-  curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
-  curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
-  curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.error);
-  curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
+  curl().easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+  curl().easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
+  curl().easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+  curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, t.error);
+  curl().easy_setopt(easy, CURLOPT_PRIVATE, &t);
   if (Loop::current().headless()) {
-    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, openLoopbackOnly);
-    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &t);
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, virtualClockHeader());
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
+    curl().easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, openLoopbackOnly);
+    curl().easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &t);
+    curl().easy_setopt(easy, CURLOPT_HTTPHEADER, virtualClockHeader());
+    curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
+    curl().easy_setopt(easy, CURLOPT_HEADERDATA, &t);
   }
-  if (t.method == "POST") curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, formEncode(t.fields).c_str());
+  if (t.method == "POST") curl().easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, formEncode(t.fields).c_str());
   return true;
 }
 
@@ -232,8 +239,8 @@ void WebClient::close(RequestId id) {
   auto it = transfers_.find(id);
   if (it == transfers_.end()) return;
   if (it->second->deferred && Loop::exists()) Loop::current().clearTimer(it->second->arrival);
-  curl_multi_remove_handle(multiOf(multi_), it->second->easy);
-  curl_easy_cleanup(it->second->easy);
+  curl().multi_remove_handle(multiOf(multi_), it->second->easy);
+  curl().easy_cleanup(it->second->easy);
   transfers_.erase(it);
   dropPollerIfIdle();
 }
@@ -268,7 +275,7 @@ bool WebClient::settle(double maxWallMs) {
     for (auto& [id, t] : transfers_) holding = holding || (!t->deferred && t->heldMs < maxWallMs);
     if (!holding) return transfers_.empty();
     int ready = 0;
-    curl_multi_wait(multiOf(multi_), nullptr, 0, 10, &ready);
+    curl().multi_wait(multiOf(multi_), nullptr, 0, 10, &ready);
     const auto now = Clock::now();
     const double spent = std::chrono::duration<double, std::milli>(now - last).count();
     last = now;
@@ -285,14 +292,14 @@ size_t WebClient::holding(double maxWallMs) const {
 
 void WebClient::poll() {
   int running = 0;
-  curl_multi_perform(multiOf(multi_), &running);
+  curl().multi_perform(multiOf(multi_), &running);
   // Collect first: a callback may start or close requests.
   std::vector<std::pair<RequestId, int>> done;
   int left = 0;
-  while (CURLMsg* msg = curl_multi_info_read(multiOf(multi_), &left)) {
+  while (CURLMsg* msg = curl().multi_info_read(multiOf(multi_), &left)) {
     if (msg->msg != CURLMSG_DONE) continue;
     Transfer* t = nullptr;
-    curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+    curl().easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
     if (t) done.emplace_back(t->id, int(msg->data.result));
   }
   for (auto& [id, code] : done) finish(id, code);
@@ -317,7 +324,7 @@ bool WebClient::deferToLoopTime(Transfer& t, int curlCode) {
   }
   t.deferred = true;
   // The answer is in; the handle stays for what finish() reads of it.
-  curl_multi_remove_handle(multiOf(multi_), t.easy);
+  curl().multi_remove_handle(multiOf(multi_), t.easy);
   const double due = t.startedMs + (timesOut ? timeout : wait);
   const RequestId id = t.id;
   t.arrival = Loop::current().setTimeout(std::max(0.0, due - Loop::current().nowMs()), [this, id, code] {
@@ -339,16 +346,16 @@ void WebClient::finish(RequestId id, int curlCode) {
   long status = 0;
   char* type = nullptr;
   char* location = nullptr;
-  curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
-  curl_easy_getinfo(t->easy, CURLINFO_CONTENT_TYPE, &type);
-  curl_easy_getinfo(t->easy, CURLINFO_REDIRECT_URL, &location);
+  curl().easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+  curl().easy_getinfo(t->easy, CURLINFO_CONTENT_TYPE, &type);
+  curl().easy_getinfo(t->easy, CURLINFO_REDIRECT_URL, &location);
   Answer answer;
   answer.status = int(status);
   answer.contentType = type ? type : "";
   answer.finalUrl = withoutCredentials(t->address);
   const std::string redirect = location ? location : "";
-  curl_multi_remove_handle(multiOf(multi_), t->easy);
-  curl_easy_cleanup(t->easy);
+  curl().multi_remove_handle(multiOf(multi_), t->easy);
+  curl().easy_cleanup(t->easy);
   t->easy = nullptr;
 
   Failure failure;
@@ -361,7 +368,7 @@ void WebClient::finish(RequestId id, int curlCode) {
     failure.reason = "headless runs reach only this machine";
   } else if (code != CURLE_OK) {
     failure.timedOut = code == CURLE_OPERATION_TIMEDOUT;
-    failure.reason = t->error[0] ? t->error : curl_easy_strerror(code);
+    failure.reason = t->error[0] ? t->error : curl().easy_strerror(code);
   } else if (redirected && t->redirects >= t->options.maxRedirects) {
     failure.reason = "more than " + std::to_string(t->options.maxRedirects) + " redirects";
   } else if (redirected) {
@@ -375,7 +382,7 @@ void WebClient::finish(RequestId id, int curlCode) {
         t->fields.clear();
       }
       if (configure(*t)) {
-        curl_multi_add_handle(multiOf(multi_), t->easy);
+        curl().multi_add_handle(multiOf(multi_), t->easy);
         transfers_[id] = std::move(t);
         ensurePoller();
         return;

@@ -124,6 +124,9 @@ class WebClient {
   bool deferToLoopTime(Transfer& t, int curlCode);
   // A new easy handle for the transfer's current address; false when curl has none.
   bool configure(Transfer& t);
+  // The multi handle, made (and libcurl loaded) by the first request that
+  // goes out; false when libcurl is missing.
+  bool ensureMulti();
 
   void* multi_ = nullptr;  // CURLM*
   std::map<RequestId, std::unique_ptr<Transfer>> transfers_;
