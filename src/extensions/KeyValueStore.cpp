@@ -28,6 +28,17 @@ bool MemoryKeyValueStore::setText(const std::string& key, const std::string& val
   return true;
 }
 
+bool MemoryKeyValueStore::setMany(const std::vector<std::pair<std::string, Value>>& values) {
+  if (failWrites_) return false;
+  for (const auto& [key, value] : values) {
+    if (const auto* i = std::get_if<int64_t>(&value))
+      setInt(key, *i);
+    else
+      setText(key, std::get<std::string>(value));
+  }
+  return true;
+}
+
 void MemoryKeyValueStore::erase(const std::string& key) {
   ints_.erase(key);
   texts_.erase(key);

@@ -6,6 +6,9 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <variant>
+#include <vector>
 
 namespace rt::ext {
 
@@ -19,6 +22,9 @@ class KeyValueStore {
   // then stays as it was.
   virtual bool setInt(const std::string& key, int64_t value) = 0;
   virtual bool setText(const std::string& key, const std::string& value) = 0;
+  // Several values in one write: all kept or, when that fails, none.
+  using Value = std::variant<int64_t, std::string>;
+  virtual bool setMany(const std::vector<std::pair<std::string, Value>>& values) = 0;
   virtual void erase(const std::string& key) = 0;
 };
 
@@ -28,6 +34,7 @@ class MemoryKeyValueStore final : public KeyValueStore {
   std::optional<std::string> getText(const std::string& key) const override;
   bool setInt(const std::string& key, int64_t value) override;
   bool setText(const std::string& key, const std::string& value) override;
+  bool setMany(const std::vector<std::pair<std::string, Value>>& values) override;
   void erase(const std::string& key) override;
 
   // Tests: make every later write fail, as on a full disk.

@@ -18,10 +18,10 @@ std::optional<std::string> StoredKeyValueStore::getText(const std::string& key) 
   return std::nullopt;
 }
 
-bool StoredKeyValueStore::write(const std::string& key, StoredValue value) {
+bool StoredKeyValueStore::write(const std::vector<std::pair<std::string, StoredValue>>& values) {
   Record before = store_.get(record_);
   Record after = before;
-  after[key] = std::move(value);
+  for (const auto& [key, value] : values) after[key] = value;
   store_.set(record_, after);
   if (store_.flush(record_)) return true;
   // Not on disk: the value in memory goes back to what the disk holds.
@@ -29,8 +29,15 @@ bool StoredKeyValueStore::write(const std::string& key, StoredValue value) {
   return false;
 }
 
-bool StoredKeyValueStore::setInt(const std::string& key, int64_t value) { return write(key, value); }
-bool StoredKeyValueStore::setText(const std::string& key, const std::string& value) { return write(key, value); }
+bool StoredKeyValueStore::setInt(const std::string& key, int64_t value) { return write({{key, value}}); }
+bool StoredKeyValueStore::setText(const std::string& key, const std::string& value) { return write({{key, value}}); }
+
+bool StoredKeyValueStore::setMany(const std::vector<std::pair<std::string, Value>>& values) {
+  std::vector<std::pair<std::string, StoredValue>> stored;
+  for (const auto& [key, value] : values)
+    stored.emplace_back(key, std::visit([](const auto& v) { return StoredValue(v); }, value));
+  return write(stored);
+}
 
 void StoredKeyValueStore::erase(const std::string& key) {
   Record r = store_.get(record_);

@@ -19,10 +19,11 @@ class StoredKeyValueStore final : public KeyValueStore {
   std::optional<std::string> getText(const std::string& key) const override;
   bool setInt(const std::string& key, int64_t value) override;
   bool setText(const std::string& key, const std::string& value) override;
+  bool setMany(const std::vector<std::pair<std::string, Value>>& values) override;
   void erase(const std::string& key) override;
 
  private:
-  bool write(const std::string& key, StoredValue value);
+  bool write(const std::vector<std::pair<std::string, StoredValue>>& values);
   LocalStore& store_;
   std::string record_;
 };

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -117,6 +118,98 @@ TEST_F(StorageTest, OnlyFlushedRecordsReachTheDisk) {
   EXPECT_FALSE(store.has("PromVista_data"));
   EXPECT_FALSE(store.has("gone"));
   EXPECT_TRUE(store.get("never").empty());
+}
+
+// Another connection's view of the file: the count SQLite moves on with every
+// transaction another connection commits.
+struct Watcher {
+  sqlite3* db = nullptr;
+  explicit Watcher(const std::string& path) { sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr); }
+  ~Watcher() { sqlite3_close(db); }
+  int64_t version() const {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &s, nullptr);
+    int64_t v = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
+    sqlite3_finalize(s);
+    return v;
+  }
+};
+
+// A flush whose bytes the database holds already (written by this store or
+// read when it opened) leaves the database alone; any other is written.
+TEST_F(StorageTest, AFlushOfTheBytesOnDiskWritesNothing) {
+  {
+    // A record the codec cannot read, as an older or damaged build left it.
+    LocalStore store;
+    ASSERT_TRUE(store.open(dir_));
+    ASSERT_TRUE(store.flush("other"));
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(dbPath().c_str(), &raw), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(raw, "INSERT INTO records VALUES ('broken', x'FFFF')", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+  }
+  LocalStore store;
+  ASSERT_TRUE(store.open(dir_));
+  Watcher watcher(dbPath());
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    const char* name;
+    bool writes;
+  };
+  const Step steps[] = {
+      {"a new record", [&] { store.set("r", Record{{"k", 1}}); }, "r", true},
+      {"the same again", [] {}, "r", false},
+      {"set to the same value", [&] { store.set("r", Record{{"k", 1}}); }, "r", false},
+      {"a changed value", [&] { store.setValue("r", "k", 2); }, "r", true},
+      {"back to the first value", [&] { store.setValue("r", "k", 1); }, "r", true},
+      {"a record read at opening", [] {}, "other", false},
+      {"an unreadable record, flushed empty", [] {}, "broken", true},
+      {"removed, then the same bytes", [&] { store.remove("r"); store.set("r", Record{{"k", 1}}); }, "r", true},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    const int64_t before = watcher.version();
+    ASSERT_TRUE(store.flush(step.name));
+    EXPECT_EQ(watcher.version() != before, step.writes);
+  }
+  store.close();
+  LocalStore again;
+  ASSERT_TRUE(again.open(dir_));
+  EXPECT_EQ(again.get("r"), (Record{{"k", 1}}));
+  EXPECT_TRUE(again.has("broken"));
+}
+
+// A new database is whole in its own file before the first record is
+// written: a record committed later never rests on pages that sit only in
+// the journal beside it.
+TEST_F(StorageTest, ANewDatabaseFileStandsAloneBeforeAnyRecord) {
+  LocalStore store;
+  ASSERT_TRUE(store.open(dir_));
+  const std::string alone = dir_ + "/alone.sqlite";
+  fs::copy_file(dbPath(), alone);
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(alone.c_str(), &raw), SQLITE_OK);
+  std::string mode;
+  sqlite3_exec(
+      raw, "PRAGMA journal_mode",
+      [](void* out, int, char** values, char**) {
+        *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+        return 0;
+      },
+      &mode, nullptr);
+  EXPECT_EQ(mode, "wal");
+  EXPECT_EQ(sqlite3_exec(raw, "SELECT count(*) FROM records", nullptr, nullptr, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(raw);
+  sqlite3_close(raw);
+
+  store.setValue("localization", "loc", "EN");
+  ASSERT_TRUE(store.flush("localization"));
+  store.close();
+  LocalStore again;
+  ASSERT_TRUE(again.open(dir_));
+  EXPECT_EQ(again.get("localization"), (Record{{"loc", "EN"}}));
 }
 
 // Replaces the database with a readable one whose records table has other columns.

@@ -51,14 +51,16 @@ void LocalRatingService::startVersion() {
   launches_ = events_ = remindedAt_ = 0;
   rated_ = declined_ = false;
   firstLaunch_ = now();
-  // The version goes last: a run that stops half-way starts afresh next time.
-  store(kLaunches, 0);
-  store(kEvents, 0);
-  store(kFirstLaunch, firstLaunch_);
-  store(kRemindedAt, 0);
-  store(kRated, 0);
-  store(kDeclined, 0);
-  if (!store_->setText(kVersion, config_.version)) rt::log("[RateBox] could not store the version");
+  // One write with the version: a run that stops before it, or a write the
+  // disk refuses, starts afresh next time.
+  if (!store_->setMany({{kLaunches, 0},
+                        {kEvents, 0},
+                        {kFirstLaunch, firstLaunch_},
+                        {kRemindedAt, 0},
+                        {kRated, 0},
+                        {kDeclined, 0},
+                        {kVersion, config_.version}}))
+    rt::log("[RateBox] could not store the new version's counts; kept for this run");
 }
 
 void LocalRatingService::store(const char* key, int64_t value) {

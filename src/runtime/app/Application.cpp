@@ -348,14 +348,18 @@ void Application::runFrames(int n) {
   }
 }
 
+void Application::renderStill() {
+  // A still: drawn at full quality even where live frames trade it for speed.
+  auto& cairo = static_cast<CairoPainter&>(*painter_);
+  const bool fast = cairo.preferSpeed;
+  cairo.preferSpeed = false;
+  render();
+  cairo.preferSpeed = fast;
+}
+
 ImagePtr Application::capture() {
   if (options_.headless) {
-    // A still: drawn at full quality even where live frames trade it for speed.
-    auto& cairo = static_cast<CairoPainter&>(*painter_);
-    const bool fast = cairo.preferSpeed;
-    cairo.preferSpeed = false;
-    render();
-    cairo.preferSpeed = fast;
+    renderStill();
     auto img = std::make_shared<Image>(frame_);
     for (auto& p : img->pixels) p |= 0xff000000u;  // the screen is opaque
     return img;
@@ -365,6 +369,12 @@ ImagePtr Application::capture() {
 }
 
 bool Application::screenshot(const std::string& path) {
+  if (options_.headless) {
+    // Written from the frame itself: the screen is opaque, so no copy is
+    // needed to say so.
+    renderStill();
+    return writeOpaquePng(frame_, path);
+  }
   ImagePtr img = capture();
   return img && writePng(*img, path);
 }

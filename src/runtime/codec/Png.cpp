@@ -1,10 +1,16 @@
-// PNG through libpng's simplified API, which keeps its longjmp error handling
+// PNG. The common pictures (8-bit RGB and RGBA, not interlaced) are read
+// with libdeflate in one call, and written fast with our own row compressor;
+// everything else, and every file the quick reader has a doubt about, goes
+// through libpng's simplified API, which keeps its longjmp error handling
 // inside the library, away from our C++ frames.
+#include <libdeflate.h>
 #include <png.h>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
+#include "runtime/codec/Deflate.h"
 #include "runtime/codec/Picture.h"
 
 namespace rt::codec {
@@ -13,9 +19,204 @@ namespace {
 void fail(std::string* error, const std::string& why) {
   if (error) *error = why;
 }
+
+constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+uint32_t readBe32(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+void putBe32(uint8_t* p, uint32_t v) {
+  p[0] = uint8_t(v >> 24), p[1] = uint8_t(v >> 16), p[2] = uint8_t(v >> 8), p[3] = uint8_t(v);
+}
+bool isChunk(const uint8_t* type, const char* name) { return std::memcmp(type, name, 4) == 0; }
+
+// Chunks after which libpng's simplified reader still hands 8-bit RGB(A)
+// samples over untouched (a background only matters without alpha in the
+// output; sRGB is what it assumes anyway).
+bool leavesSamplesAlone(const uint8_t* type) {
+  for (const char* name : {"bKGD", "pHYs", "sRGB", "tEXt", "zTXt", "iTXt", "tIME"})
+    if (isChunk(type, name)) return true;
+  return false;
+}
+
+inline uint8_t paeth(uint8_t a, uint8_t b, uint8_t c) {
+  const int p = int(a) + int(b) - int(c);
+  const int pa = std::abs(p - int(a)), pb = std::abs(p - int(b)), pc = std::abs(p - int(c));
+  if (pa <= pb && pa <= pc) return a;
+  return pb <= pc ? b : c;
+}
+
+// Undoes a row's filter in place; `up` is the row above, already undone
+// (nullptr for the first row, which has zeros above it).
+bool unfilter(uint8_t filter, uint8_t* row, const uint8_t* up, size_t n, size_t bpp) {
+  switch (filter) {
+    case 0: return true;
+    case 1:
+      for (size_t i = bpp; i < n; ++i) row[i] = uint8_t(row[i] + row[i - bpp]);
+      return true;
+    case 2:
+      if (up)
+        for (size_t i = 0; i < n; ++i) row[i] = uint8_t(row[i] + up[i]);
+      return true;
+    case 3:
+      for (size_t i = 0; i < n; ++i) {
+        const unsigned left = i >= bpp ? row[i - bpp] : 0, above = up ? up[i] : 0;
+        row[i] = uint8_t(row[i] + ((left + above) >> 1));
+      }
+      return true;
+    case 4:
+      for (size_t i = 0; i < n; ++i) {
+        const uint8_t left = i >= bpp ? row[i - bpp] : 0, above = up ? up[i] : 0;
+        const uint8_t corner = up && i >= bpp ? up[i - bpp] : 0;
+        row[i] = uint8_t(row[i] + paeth(left, above, corner));
+      }
+      return true;
+    default: return false;
+  }
+}
+
+// 8-bit RGB and RGBA without interlacing, with no chunk that changes the
+// samples, decoded with one call to libdeflate. Anything else, and anything
+// it doubts (a bad checksum, a stream that does not fill the rows exactly, a
+// picture past the limits), is left to libpng, whose verdict and message
+// stand: nullopt here means only "not mine".
+std::optional<Image> decodeCommonPng(std::span<const uint8_t> bytes, const DecodeLimits& limits) {
+  if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return std::nullopt;
+  const uint8_t* p = bytes.data() + 8;
+  const uint8_t* const end = bytes.data() + bytes.size();
+  uint32_t width = 0, height = 0, channels = 0;
+  std::vector<std::span<const uint8_t>> data;
+  size_t dataSize = 0;
+  bool header = false, dataOver = false, ended = false;
+  while (!ended) {
+    if (end - p < 12) return std::nullopt;
+    const uint32_t length = readBe32(p);
+    const uint8_t* type = p + 4;
+    if (length > 0x7FFFFFFFu || size_t(end - p) - 12 < length) return std::nullopt;
+    const uint8_t* body = p + 8;
+    if (libdeflate_crc32(0, type, size_t(length) + 4) != readBe32(body + length)) return std::nullopt;
+    p = body + length + 4;
+    if (!header) {
+      if (!isChunk(type, "IHDR") || length != 13) return std::nullopt;
+      width = readBe32(body);
+      height = readBe32(body + 4);
+      const uint8_t depth = body[8], colour = body[9];
+      if (depth != 8 || (colour != 2 && colour != 6) || body[10] != 0 || body[11] != 0 || body[12] != 0)
+        return std::nullopt;
+      if (width == 0 || height == 0 || width > uint32_t(limits.maxSide) || height > uint32_t(limits.maxSide) ||
+          uint64_t(width) * height > limits.maxPixels)
+        return std::nullopt;
+      channels = colour == 6 ? 4 : 3;
+      header = true;
+    } else if (isChunk(type, "IDAT")) {
+      if (dataOver) return std::nullopt;
+      data.emplace_back(body, length);
+      dataSize += length;
+    } else if (isChunk(type, "IEND")) {
+      ended = true;
+    } else if (leavesSamplesAlone(type)) {
+      dataOver = !data.empty();
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (data.empty()) return std::nullopt;
+
+  Bytes joined;
+  const uint8_t* stream = data[0].data();
+  if (data.size() > 1) {
+    joined.reserve(dataSize);
+    for (auto part : data) joined.insert(joined.end(), part.begin(), part.end());
+    stream = joined.data();
+  }
+  const size_t rowBytes = size_t(width) * channels, rawSize = (rowBytes + 1) * height;
+  auto raw = std::make_unique_for_overwrite<uint8_t[]>(rawSize);
+  libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+  if (!inflater) return std::nullopt;
+  size_t used = 0;
+  const libdeflate_result result =
+      libdeflate_zlib_decompress_ex(inflater, stream, dataSize, raw.get(), rawSize, &used, nullptr);
+  libdeflate_free_decompressor(inflater);
+  if (result != LIBDEFLATE_SUCCESS || used != dataSize) return std::nullopt;
+
+  Image img(static_cast<int>(width), static_cast<int>(height));
+  const uint8_t* up = nullptr;
+  for (uint32_t y = 0; y < height; ++y) {
+    uint8_t* row = raw.get() + size_t(y) * (rowBytes + 1);
+    if (!unfilter(row[0], row + 1, up, rowBytes, channels)) return std::nullopt;
+    up = row + 1;
+    const uint8_t* s = row + 1;
+    uint32_t* px = img.pixels.data() + size_t(y) * width;
+    if (channels == 3) {
+      for (uint32_t x = 0; x < width; ++x, s += 3) px[x] = 0xFF000000u | uint32_t(s[0]) << 16 | uint32_t(s[1]) << 8 | s[2];
+    } else {
+      for (uint32_t x = 0; x < width; ++x, s += 4) px[x] = premultiply(s[0], s[1], s[2], s[3]);
+    }
+  }
+  return img;
+}
+
+bool allOpaque(const Image& image) {
+  uint32_t all = 0xFF000000u;
+  for (uint32_t p : image.pixels) all &= p;
+  return (all >> 24) == 0xFF;
+}
+
+// Our own writer: rows unfiltered (flat art repeats itself along and down
+// the rows, which the row compressor finds directly), one data chunk.
+std::optional<Bytes> encodeQuickPng(const Image& image, bool alpha, std::string* error) {
+  const size_t width = size_t(image.width), height = size_t(image.height);
+  const size_t channels = alpha ? 4 : 3, rowBytes = width * channels + 1, rawSize = rowBytes * height;
+  auto raw = std::make_unique_for_overwrite<uint8_t[]>(rawSize);
+  for (size_t y = 0; y < height; ++y) {
+    uint8_t* o = raw.get() + y * rowBytes;
+    *o++ = 0;  // no filter
+    const uint32_t* px = image.pixels.data() + y * width;
+    if (!alpha) {
+      for (size_t x = 0; x < width; ++x, o += 3) {
+        const uint32_t p = px[x];
+        o[0] = uint8_t(p >> 16), o[1] = uint8_t(p >> 8), o[2] = uint8_t(p);
+      }
+    } else {
+      for (size_t x = 0; x < width; ++x, o += 4) unpremultiply(px[x], o[0], o[1], o[2], o[3]);
+    }
+  }
+  Bytes out(kSignature, kSignature + 8);
+  uint8_t header[8 + 13 + 4] = {0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  putBe32(header + 8, uint32_t(width));
+  putBe32(header + 12, uint32_t(height));
+  header[16] = 8;                 // bits per sample
+  header[17] = alpha ? 6 : 2;     // RGBA or RGB
+  putBe32(header + 21, libdeflate_crc32(0, header + 4, 17));
+  out.insert(out.end(), header, header + sizeof header);
+  const size_t dataAt = out.size();
+  static const uint8_t kDataStart[8] = {0, 0, 0, 0, 'I', 'D', 'A', 'T'};
+  out.insert(out.end(), kDataStart, kDataStart + 8);
+  deflateRows(raw.get(), rawSize, channels, rowBytes, out);
+  const size_t length = out.size() - dataAt - 8;
+  if (length > 0x7FFFFFFFu) {
+    fail(error, "picture too large for PNG");
+    return std::nullopt;
+  }
+  putBe32(out.data() + dataAt, uint32_t(length));
+  uint8_t tail[4 + 12] = {0, 0, 0, 0, 0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+  putBe32(tail, libdeflate_crc32(0, out.data() + dataAt + 4, length + 4));
+  out.insert(out.end(), tail, tail + sizeof tail);
+  return out;
+}
+
+bool encodable(const Image& image, std::string* error) {
+  if (image.empty() || image.pixels.size() != size_t(image.width) * size_t(image.height)) {
+    fail(error, "no picture to encode");
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<Image> decodePng(std::span<const uint8_t> bytes, std::string* error, const DecodeLimits& limits) {
+  if (auto img = decodeCommonPng(bytes, limits)) return img;
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
@@ -54,10 +255,8 @@ std::optional<Image> decodePng(std::span<const uint8_t> bytes, std::string* erro
 }
 
 std::optional<Bytes> encodePng(const Image& image, std::string* error, bool fast) {
-  if (image.empty() || image.pixels.size() != size_t(image.width) * size_t(image.height)) {
-    fail(error, "no picture to encode");
-    return std::nullopt;
-  }
+  if (!encodable(image, error)) return std::nullopt;
+  if (fast) return encodeQuickPng(image, !allOpaque(image), error);
   std::vector<uint8_t> rgba(image.pixels.size() * 4);
   uint8_t* p = rgba.data();
   for (uint32_t px : image.pixels) {
@@ -70,7 +269,6 @@ std::optional<Bytes> encodePng(const Image& image, std::string* error, bool fast
   png.width = uint32_t(image.width);
   png.height = uint32_t(image.height);
   png.format = PNG_FORMAT_RGBA;
-  if (fast) png.flags |= PNG_IMAGE_FLAG_FAST;
   // Written once into room for the largest file the picture can give: asking
   // libpng for the size first would compress the whole picture twice.
   png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
@@ -81,6 +279,11 @@ std::optional<Bytes> encodePng(const Image& image, std::string* error, bool fast
   }
   out.resize(size);
   return out;
+}
+
+std::optional<Bytes> encodeOpaquePng(const Image& image, std::string* error) {
+  if (!encodable(image, error)) return std::nullopt;
+  return encodeQuickPng(image, false, error);
 }
 
 }  // namespace rt::codec

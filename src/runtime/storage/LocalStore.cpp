@@ -1,6 +1,7 @@
 #include "runtime/storage/LocalStore.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <ctime>
@@ -79,6 +80,11 @@ bool LocalStore::exec(const char* sql, std::string& error) {
 
 LocalStore::OpenResult LocalStore::tryOpen(std::string& error) {
   records_.clear();
+  onDisk_.clear();
+  // A new database holds nothing that could be lost: it is laid out without
+  // waiting for the disk and put on it in one step before any record goes in.
+  struct stat st {};
+  const bool fresh = ::stat(path_.c_str(), &st) != 0 || st.st_size == 0;
   int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
     error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
@@ -92,7 +98,9 @@ LocalStore::OpenResult LocalStore::tryOpen(std::string& error) {
     close();
     return isCorruption(code) ? OpenResult::Corrupt : OpenResult::Failed;
   };
-  if (!exec("PRAGMA journal_mode=WAL", error) || !exec("PRAGMA synchronous=FULL", error)) return failed();
+  if (!exec(fresh ? "PRAGMA synchronous=OFF" : "PRAGMA synchronous=FULL", error) ||
+      !exec("PRAGMA journal_mode=WAL", error))
+    return failed();
 
   {
     // A damaged page shows up here rather than in the middle of a game.
@@ -141,6 +149,9 @@ LocalStore::OpenResult LocalStore::tryOpen(std::string& error) {
       return OpenResult::Foreign;
     }
   }
+  // The checkpoint writes the new file's pages and waits for the disk: a
+  // record committed later never rests on a file that is not there.
+  if (fresh && (!exec("PRAGMA synchronous=FULL", error) || !exec("PRAGMA wal_checkpoint", error))) return failed();
 
   Statement all;
   if (sqlite3_prepare_v2(db_, "SELECT name, data FROM records", -1, &all.s, nullptr) != SQLITE_OK) {
@@ -152,6 +163,7 @@ LocalStore::OpenResult LocalStore::tryOpen(std::string& error) {
     auto* data = static_cast<const uint8_t*>(sqlite3_column_blob(all.s, 1));
     int size = sqlite3_column_bytes(all.s, 1);
     std::string key = name ? name : "";
+    onDisk_[key] = StoredBytes(data, data + size);
     auto record = storage::decodeRecord(data, static_cast<size_t>(size));
     if (!record) {
       // Kept on disk until the game writes the record again.
@@ -233,6 +245,7 @@ bool LocalStore::remove(const std::string& name) {
     log("[Storage] cannot remove record \"" + name + "\": " + sqlite3_errmsg(db_));
     return false;
   }
+  onDisk_.erase(name);
   return true;
 }
 
@@ -242,6 +255,7 @@ bool LocalStore::flush(const std::string& name) {
     return false;
   }
   StoredBytes blob = storage::encodeRecord(get(name));
+  if (auto it = onDisk_.find(name); it != onDisk_.end() && it->second == blob) return true;
   std::string error;
   if (!exec("BEGIN IMMEDIATE", error)) {
     log("[Storage] record \"" + name + "\" not written: " + error);
@@ -260,8 +274,12 @@ bool LocalStore::flush(const std::string& name) {
     std::string ignored;
     exec("ROLLBACK", ignored);
     log("[Storage] record \"" + name + "\" not written: " + error);
+    // A failed commit may still have reached the disk: the next flush writes.
+    onDisk_.erase(name);
+    return false;
   }
-  return ok;
+  onDisk_[name] = std::move(blob);
+  return true;
 }
 
 }  // namespace rt

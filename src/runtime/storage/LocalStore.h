@@ -3,7 +3,8 @@
 // SQLite database in the application's private folder. Every record is read
 // when the store opens; flush(name) writes one record in one transaction
 // (WAL journal, synchronous FULL), so a kill at any moment leaves the record
-// either as it was or as written. A database that SQLite finds damaged is
+// either as it was or as written, and a power cut after flush returned keeps
+// it. A record whose bytes are those on disk already is not written again. A database that SQLite finds damaged is
 // logged, moved aside as "<file>.corrupt-<time>" and replaced by an empty
 // one; the game goes on. Nothing here throws.
 //
@@ -56,6 +57,7 @@ class LocalStore {
   bool remove(const std::string& name);
 
   // Writes the record to disk at once; false (logged) when that failed.
+  // True at once when the disk holds these bytes already.
   bool flush(const std::string& name);
 
  private:
@@ -68,6 +70,8 @@ class LocalStore {
   sqlite3* db_ = nullptr;
   std::string path_;
   std::map<std::string, Record> records_;
+  // The bytes of each record as the database holds them.
+  std::map<std::string, StoredBytes> onDisk_;
 };
 
 }  // namespace rt

@@ -1,0 +1,344 @@
+#include "runtime/codec/Deflate.h"
+
+#include <libdeflate.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <memory>
+
+namespace rt::codec {
+
+namespace {
+
+constexpr size_t kMaxMatch = 258;
+constexpr size_t kWindow = 32768;
+// Tokens per block: enough for the code tables to pay for themselves, few
+// enough for the codes to follow the picture as it changes down the rows.
+constexpr size_t kBlockTokens = 1 << 15;
+constexpr int kLitLenSymbols = 286, kDistSymbols = 30, kCodeLengthSymbols = 19;
+constexpr int kEndOfBlock = 256;
+
+constexpr uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                      31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                      2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr uint16_t kDistBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+                                    193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr uint8_t kDistExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+constexpr uint8_t kCodeLengthOrder[kCodeLengthSymbols] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+
+// Length 3..258 -> index into the length tables (symbol 257 + index).
+struct LengthTable {
+  std::array<uint8_t, kMaxMatch + 1> code{};
+  constexpr LengthTable() {
+    int c = 0;
+    for (size_t len = 3; len <= kMaxMatch; ++len) {
+      while (c + 1 < 29 && kLengthBase[c + 1] <= len) ++c;
+      code[len] = uint8_t(c);
+    }
+  }
+};
+constexpr LengthTable kLengths;
+
+int distCode(size_t dist) {
+  int c = 0;
+  while (c + 1 < kDistSymbols && kDistBase[c + 1] <= dist) ++c;
+  return c;
+}
+
+// Code lengths of a Huffman code for `freq`, none longer than `limit`. The
+// code is always complete (decoders refuse others): with fewer than two
+// symbols in use, two get one bit each.
+void huffmanLengths(const uint32_t* freq, int n, int limit, uint8_t* lengths) {
+  std::fill(lengths, lengths + n, 0);
+  std::array<uint32_t, kLitLenSymbols> f{};
+  std::array<int, kLitLenSymbols> leaves{};
+  int m = 0;
+  for (int i = 0; i < n; ++i) {
+    f[size_t(i)] = freq[i];
+    if (freq[i]) leaves[size_t(m++)] = i;
+  }
+  if (m < 2) {
+    int used = m ? leaves[0] : 0;
+    lengths[used] = 1;
+    lengths[used == 0 ? 1 : 0] = 1;
+    return;
+  }
+  // Nodes 0..m-1 are the leaves by weight, m.. the merged ones in the order
+  // they are made; merged weights only grow, so two queues replace a heap.
+  std::array<uint64_t, 2 * kLitLenSymbols> weight{};
+  std::array<int, 2 * kLitLenSymbols> parent{};
+  std::array<uint8_t, 2 * kLitLenSymbols> depth{};
+  for (;;) {
+    std::sort(leaves.begin(), leaves.begin() + m, [&](int a, int b) { return f[size_t(a)] != f[size_t(b)] ? f[size_t(a)] < f[size_t(b)] : a < b; });
+    for (int i = 0; i < m; ++i) weight[size_t(i)] = f[size_t(leaves[size_t(i)])];
+    int nextLeaf = 0, nextMerged = m, made = m;
+    auto take = [&] {
+      if (nextLeaf < m && (nextMerged >= made || weight[size_t(nextLeaf)] <= weight[size_t(nextMerged)])) return nextLeaf++;
+      return nextMerged++;
+    };
+    for (int k = 0; k < m - 1; ++k) {
+      int a = take(), b = take();
+      weight[size_t(made)] = weight[size_t(a)] + weight[size_t(b)];
+      parent[size_t(a)] = parent[size_t(b)] = made;
+      ++made;
+    }
+    const int root = made - 1;
+    depth[size_t(root)] = 0;
+    int deepest = 0;
+    for (int i = root - 1; i >= 0; --i) {
+      depth[size_t(i)] = uint8_t(depth[size_t(parent[size_t(i)])] + 1);
+      if (i < m) deepest = std::max<int>(deepest, depth[size_t(i)]);
+    }
+    if (deepest <= limit) {
+      for (int i = 0; i < m; ++i) lengths[leaves[size_t(i)]] = depth[size_t(i)];
+      return;
+    }
+    // Too deep: flatten the weights and build again.
+    for (int i = 0; i < m; ++i) {
+      uint32_t& w = f[size_t(leaves[size_t(i)])];
+      w = (w + 1) / 2;
+    }
+  }
+}
+
+// Canonical codes, bit-reversed as deflate sends them (first bit lowest).
+void canonicalCodes(const uint8_t* lengths, int n, uint16_t* codes) {
+  int count[16] = {};
+  for (int i = 0; i < n; ++i) ++count[lengths[i]];
+  count[0] = 0;
+  int next[16] = {};
+  int code = 0;
+  for (int bits = 1; bits < 16; ++bits) {
+    code = (code + count[bits - 1]) << 1;
+    next[bits] = code;
+  }
+  for (int i = 0; i < n; ++i) {
+    const int len = lengths[i];
+    if (!len) continue;
+    uint32_t c = uint32_t(next[len]++), r = 0;
+    for (int b = 0; b < len; ++b) r |= ((c >> b) & 1u) << (len - 1 - b);
+    codes[i] = uint16_t(r);
+  }
+}
+
+// Writes whole words and moves on by the bytes filled, without a branch per
+// code; the output needs eight bytes of room past its end.
+class BitWriter {
+ public:
+  explicit BitWriter(uint8_t* out) : out_(out) {}
+  // bits <= 56
+  void put(uint64_t value, int bits) {
+    acc_ |= value << count_;
+    count_ += bits;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(out_, &acc_, 8);
+    } else {
+      for (int i = 0; i < 8; ++i) out_[i] = uint8_t(acc_ >> (8 * i));
+    }
+    out_ += count_ >> 3;
+    acc_ >>= count_ & ~7;
+    count_ &= 7;
+  }
+  uint8_t* finish() {
+    if (count_ > 0) *out_++ = uint8_t(acc_);
+    acc_ = 0;
+    count_ = 0;
+    return out_;
+  }
+
+ private:
+  uint8_t* out_;
+  uint64_t acc_ = 0;
+  int count_ = 0;
+};
+
+inline size_t matchLength(const uint8_t* a, const uint8_t* b, size_t limit) {
+  size_t n = 0;
+  while (n + 8 <= limit) {
+    uint64_t x, y;
+    std::memcpy(&x, a + n, 8);
+    std::memcpy(&y, b + n, 8);
+    if (const uint64_t d = x ^ y) {
+      if constexpr (std::endian::native == std::endian::little) return n + size_t(__builtin_ctzll(d) >> 3);
+      break;
+    }
+    n += 8;
+  }
+  while (n < limit && a[n] == b[n]) ++n;
+  return n;
+}
+
+struct CodeLengthRun {
+  uint8_t symbol, extra;
+};
+
+// Code lengths as the code-length alphabet sends them: 16 repeats the last
+// length 3-6 times, 17 and 18 give 3-10 and 11-138 zeros.
+void runsOf(const uint8_t* lengths, int n, std::vector<CodeLengthRun>& out) {
+  for (int i = 0; i < n;) {
+    const uint8_t v = lengths[i];
+    int run = 1;
+    while (i + run < n && lengths[i + run] == v) ++run;
+    i += run;
+    if (v == 0) {
+      while (run >= 11) {
+        const int k = std::min(run, 138);
+        out.push_back({18, uint8_t(k - 11)});
+        run -= k;
+      }
+      if (run >= 3) {
+        out.push_back({17, uint8_t(run - 3)});
+        run = 0;
+      }
+    } else {
+      out.push_back({v, 0});
+      --run;
+      while (run >= 3) {
+        const int k = std::min(run, 6);
+        out.push_back({16, uint8_t(k - 3)});
+        run -= k;
+      }
+    }
+    for (; run > 0; --run) out.push_back({v, 0});
+  }
+}
+
+struct Block {
+  std::vector<uint32_t> tokens;  // a literal byte, or length << 16 | distance
+  std::array<uint32_t, kLitLenSymbols> litLenFreq{};
+  std::array<uint32_t, kDistSymbols> distFreq{};
+};
+
+void writeBlock(Block& block, bool last, BitWriter& writer) {
+  // A copy of its own: written through a byte pointer, the writer's fields
+  // would otherwise be read back from memory after every store.
+  BitWriter bits = writer;
+  block.litLenFreq[kEndOfBlock] = 1;
+  uint8_t litLenLen[kLitLenSymbols], distLen[kDistSymbols];
+  huffmanLengths(block.litLenFreq.data(), kLitLenSymbols, 15, litLenLen);
+  huffmanLengths(block.distFreq.data(), kDistSymbols, 15, distLen);
+  uint16_t litLenCode[kLitLenSymbols] = {}, distCodeBits[kDistSymbols] = {};
+  canonicalCodes(litLenLen, kLitLenSymbols, litLenCode);
+  canonicalCodes(distLen, kDistSymbols, distCodeBits);
+
+  int numLitLen = kLitLenSymbols, numDist = kDistSymbols;
+  while (numLitLen > 257 && !litLenLen[numLitLen - 1]) --numLitLen;
+  while (numDist > 1 && !distLen[numDist - 1]) --numDist;
+  std::vector<CodeLengthRun> runs;
+  runsOf(litLenLen, numLitLen, runs);
+  runsOf(distLen, numDist, runs);
+  uint32_t clFreq[kCodeLengthSymbols] = {};
+  for (const auto& r : runs) ++clFreq[r.symbol];
+  uint8_t clLen[kCodeLengthSymbols];
+  uint16_t clCode[kCodeLengthSymbols] = {};
+  huffmanLengths(clFreq, kCodeLengthSymbols, 7, clLen);
+  canonicalCodes(clLen, kCodeLengthSymbols, clCode);
+  int numCl = kCodeLengthSymbols;
+  while (numCl > 4 && !clLen[kCodeLengthOrder[numCl - 1]]) --numCl;
+
+  bits.put(last ? 1 : 0, 1);
+  bits.put(2, 2);  // dynamic Huffman codes
+  bits.put(uint32_t(numLitLen - 257), 5);
+  bits.put(uint32_t(numDist - 1), 5);
+  bits.put(uint32_t(numCl - 4), 4);
+  for (int i = 0; i < numCl; ++i) bits.put(clLen[kCodeLengthOrder[i]], 3);
+  static constexpr uint8_t kRunExtraBits[3] = {2, 3, 7};
+  for (const auto& r : runs) {
+    bits.put(clCode[r.symbol], clLen[r.symbol]);
+    if (r.symbol >= 16) bits.put(r.extra, kRunExtraBits[r.symbol - 16]);
+  }
+
+  // Every length's code and extra bits in one word, and the distance's of the
+  // last match, so a match goes out in one write.
+  std::array<uint32_t, kMaxMatch + 1> lengthBits;
+  std::array<uint8_t, kMaxMatch + 1> lengthCount;
+  for (size_t len = 3; len <= kMaxMatch; ++len) {
+    const int lc = kLengths.code[len], sym = 257 + lc;
+    lengthBits[len] = litLenCode[sym] | uint32_t(len - kLengthBase[lc]) << litLenLen[sym];
+    lengthCount[len] = uint8_t(litLenLen[sym] + kLengthExtra[lc]);
+  }
+  uint32_t lastDist = 0, distBits = 0;
+  int distCount = 0;
+  for (uint32_t t : block.tokens) {
+    if (t < 256) {
+      bits.put(litLenCode[t], litLenLen[t]);
+      continue;
+    }
+    const uint32_t len = t >> 16, dist = t & 0xFFFF;
+    if (dist != lastDist) {
+      const int dc = distCode(dist);
+      lastDist = dist;
+      distBits = distCodeBits[dc] | (dist - kDistBase[dc]) << distLen[dc];
+      distCount = distLen[dc] + kDistExtra[dc];
+    }
+    bits.put(lengthBits[len] | uint64_t(distBits) << lengthCount[len], lengthCount[len] + distCount);
+  }
+  bits.put(litLenCode[kEndOfBlock], litLenLen[kEndOfBlock]);
+  writer = bits;
+}
+
+}  // namespace
+
+void deflateRows(const uint8_t* data, size_t size, size_t pixelBytes, size_t rowBytes, std::vector<uint8_t>& out) {
+  const size_t near = pixelBytes > 0 && pixelBytes <= kWindow ? pixelBytes : 0;
+  const size_t far = rowBytes > 0 && rowBytes <= kWindow && rowBytes != near ? rowBytes : 0;
+  // No token costs more than two bytes per byte it stands for (a match of
+  // three at most 48 bits, a literal at most 15), and a block's tables fit
+  // in a kilobyte; memory left untouched costs nothing.
+  const size_t bound = 2 * size + (size / kBlockTokens + 2) * 1024 + 16;
+  auto buffer = std::make_unique_for_overwrite<uint8_t[]>(bound);
+  uint8_t* const begin = buffer.get();
+  begin[0] = 0x78, begin[1] = 0x01;  // deflate, 32 KiB window, fastest
+  BitWriter bits(begin + 2);
+
+  Block block;
+  block.tokens.reserve(kBlockTokens);
+  size_t p = 0;
+  do {
+    block.tokens.clear();
+    block.litLenFreq.fill(0);
+    block.distFreq.fill(0);
+    const int nearCode = near ? distCode(near) : 0, farCode = far ? distCode(far) : 0;
+    while (p < size && block.tokens.size() < kBlockTokens) {
+      const size_t limit = std::min(kMaxMatch, size - p);
+      size_t best = 0, dist = 0;
+      int code = 0;
+      if (near && p >= near) {
+        const size_t l = matchLength(data + p, data + p - near, limit);
+        if (l >= 3) best = l, dist = near, code = nearCode;
+      }
+      // The row above is far back: its distance costs more bits to say.
+      if (far && p >= far && best < limit) {
+        const size_t l = matchLength(data + p, data + p - far, limit);
+        if (l >= 5 && l > best) best = l, dist = far, code = farCode;
+      }
+      if (best) {
+        block.tokens.push_back(uint32_t(best << 16 | dist));
+        ++block.litLenFreq[257 + kLengths.code[best]];
+        ++block.distFreq[size_t(code)];
+        p += best;
+      } else {
+        // No repeat here: the rest of the pixel goes too, unlooked at.
+        const size_t end = std::min(size, p + std::max<size_t>(near, 1));
+        for (; p < end; ++p) {
+          block.tokens.push_back(data[p]);
+          ++block.litLenFreq[data[p]];
+        }
+      }
+    }
+    writeBlock(block, p >= size, bits);
+  } while (p < size);
+  uint8_t* end = bits.finish();
+  const uint32_t adler = libdeflate_adler32(1, data, size);
+  end[0] = uint8_t(adler >> 24), end[1] = uint8_t(adler >> 16), end[2] = uint8_t(adler >> 8), end[3] = uint8_t(adler);
+  end += 4;
+  // With room for what a container writes after the stream (a PNG's checksum
+  // and end chunk) without moving it again.
+  out.reserve(out.size() + size_t(end - begin) + 64);
+  out.insert(out.end(), begin, end);
+}
+
+}  // namespace rt::codec
