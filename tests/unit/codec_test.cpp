@@ -96,7 +96,7 @@ TEST(CodecDeflate, StreamsInflateToWhatWentIn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<uint8_t> z;
-    deflateRows(c.data.data(), c.data.size(), c.pixelBytes, c.rowBytes, z);
+    deflateBytes(c.data.data(), c.data.size(), c.pixelBytes, c.rowBytes, z);
     std::vector<uint8_t> back(c.data.size() + 1);
     size_t got = 0;
     libdeflate_decompressor* d = libdeflate_alloc_decompressor();
