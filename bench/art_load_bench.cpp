@@ -5,12 +5,14 @@
 //   taskset -c 0 ./build/bench/art_load_bench
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "runtime/app/ArtSetup.h"
 #include "runtime/art/LibraryReader.h"
 #include "runtime/assets/Assets.h"
+#include "runtime/display/RasterStore.h"
 #include "runtime/display/ShapeArt.h"
 #include "runtime/display/SymbolFactory.h"
 
@@ -40,6 +42,18 @@ void BM_LoadArtAtStart(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadArtAtStart)->Unit(benchmark::kMillisecond);
+
+// The first rasters of the consent pop-up's screen, each as the raster store
+// makes it: the preloader's backdrop behind it, the cover and a panel.
+void BM_RasteriseShape(benchmark::State& state, const char* symbol, double step) {
+  const auto lib = rt::art::readLibrary(libraryPath());
+  rt::art::ShapeDrawings drawings;
+  const auto art = drawings.make(lib, *lib.find(symbol));
+  for (auto _ : state) benchmark::DoNotOptimize(rt::RasterStore::make(*art, step));
+}
+BENCHMARK_CAPTURE(BM_RasteriseShape, BackdropCalmArt1, "BackdropCalmArt1", 1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RasteriseShape, McBgCoverArt, "McBgCoverArt", 1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RasteriseShape, VecBgHoneyArt, "VecBgHoneyArt", std::sqrt(2.0))->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

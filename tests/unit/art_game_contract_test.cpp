@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -16,7 +17,9 @@
 #include "runtime/app/ArtSetup.h"
 #include "runtime/art/Contract.h"
 #include "runtime/art/LibraryReader.h"
+#include "runtime/display/Graphic.h"
 #include "runtime/display/MovieClip.h"
+#include "runtime/display/ShapeArt.h"
 #include "runtime/display/SymbolFactory.h"
 #include "runtime/render/Compositor.h"
 #include "runtime/svg/Document.h"
@@ -184,6 +187,29 @@ TEST(ArtGame, EveryDrawingRendersAroundItsOrigin) {
     }
   }
   EXPECT_GT(shapes, 50);
+}
+
+// A new raster may take a shorter way to a drawing (content clipped by one
+// whole-pixel rectangle is drawn and cleared round it, not masked): every
+// drawing must still come out pixel for pixel as drawn the general way, at
+// the scale steps the stage shows, whole and between.
+TEST(ArtGame, EveryDrawingIsTheSameOnANewRaster) {
+  auto lib = gameArt();
+  art::ShapeDrawings drawings;
+  int clipped = 0;
+  for (const auto& [name, sym] : lib->symbols) {
+    if (sym.kind != art::SymbolKind::Shape) continue;
+    SCOPED_TRACE(name);
+    const auto art = drawings.make(*lib, sym);
+    clipped += sym.file.find("backdrops.svg") != std::string::npos;  // clipped to their bleed
+    for (double step : {1.0, std::sqrt(2.0), std::pow(2.0, -0.25)}) {
+      const Rect b = art->bounds();
+      const Raster general = Graphic::rasterise(b, step, [&](cairo_t* cr) { art->draw(cr); });
+      const Raster onClear = Graphic::rasterise(b, step, [&](cairo_t* cr) { art->drawOnClear(cr); });
+      ASSERT_EQ(onClear.image->pixels, general.image->pixels) << "step " << step;
+    }
+  }
+  EXPECT_GT(clipped, 0);
 }
 
 // Clips made from the art through the factory, as the game makes them.

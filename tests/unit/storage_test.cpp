@@ -81,23 +81,28 @@ Record everyKind() {
 
 TEST_F(StorageTest, EveryValueKindSurvivesAReopen) {
   const Record written = everyKind();
-  {
+  for (auto durability : {rt::files::Durability::Stored, rt::files::Durability::Cache}) {
+    SCOPED_TRACE(durability == rt::files::Durability::Stored ? "stored" : "cache");
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    {
+      LocalStore store;
+      ASSERT_TRUE(store.open(dir_));
+      store.set("pubEU", written);
+      ASSERT_TRUE(store.flush("pubEU", durability));
+    }
     LocalStore store;
     ASSERT_TRUE(store.open(dir_));
-    store.set("pubEU", written);
-    ASSERT_TRUE(store.flush("pubEU"));
+    Record back = store.get("pubEU");
+    ASSERT_EQ(back.size(), written.size());
+    for (const auto& [key, value] : written) {
+      SCOPED_TRACE(key);
+      ASSERT_TRUE(back.count(key));
+      EXPECT_EQ(back[key].type(), value.type());
+      EXPECT_EQ(back[key], value);
+    }
+    EXPECT_TRUE(std::signbit(*back["negZero"].get<double>()));
   }
-  LocalStore store;
-  ASSERT_TRUE(store.open(dir_));
-  Record back = store.get("pubEU");
-  ASSERT_EQ(back.size(), written.size());
-  for (const auto& [key, value] : written) {
-    SCOPED_TRACE(key);
-    ASSERT_TRUE(back.count(key));
-    EXPECT_EQ(back[key].type(), value.type());
-    EXPECT_EQ(back[key], value);
-  }
-  EXPECT_TRUE(std::signbit(*back["negZero"].get<double>()));
 }
 
 TEST_F(StorageTest, OnlyFlushedRecordsReachTheDisk) {
@@ -252,6 +257,10 @@ TEST_F(StorageTest, DamagedDatabaseIsMovedAsideAndReplaced) {
       ASSERT_TRUE(store.flush("big"));
     }
     // Fold the journal into the main file so the damage hits the real pages.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(dbPath().c_str(), &raw), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(raw, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
     fs::remove(dbPath() + "-wal");
     fs::remove(dbPath() + "-shm");
     c.damage(dbPath());
@@ -334,9 +343,10 @@ TEST_F(StorageTest, KillDuringFlushLeavesTheRecordWhole) {
       if (!store.open(dir_)) ::_exit(2);
       const Record current = store.get("game");
       int64_t gen = current.count("gen") ? *current.at("gen").get<int64_t>() : 0;
+      // Writes waited for and cache writes in turn: either kind is whole.
       for (;;) {
         store.set("game", generation(++gen));
-        store.flush("game");
+        store.flush("game", gen % 2 ? rt::files::Durability::Stored : rt::files::Durability::Cache);
       }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20 + rng() % 120));

@@ -5,6 +5,8 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstring>
+#include <utility>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -122,5 +124,52 @@ TEST_P(SvgMatchesReference, WithinOnePercent) {
 
 INSTANTIATE_TEST_SUITE_P(Files, SvgMatchesReference, ::testing::ValuesIn(dataFiles()),
                          [](const auto& info) { return info.param; });
+
+// Told that its target is clear, the drawing may clip where it would mask;
+// the pixels must be the same as drawn the general way, on whole pixels and
+// between them, for clips it can take that way and for those it cannot.
+TEST(SvgOnAClearTarget, ComesOutAsDrawnTheGeneralWay) {
+  const std::string defs =
+      R"s(<defs><clipPath id="box"><rect x="10" y="10" width="60" height="50"/></clipPath>)s"
+      R"s(<rect id="inner" x="20" y="5" width="40" height="40"/>)s"
+      R"s(<clipPath id="used"><use href="#inner"/></clipPath>)s"
+      R"s(<clipPath id="round"><rect x="10" y="10" width="60" height="50" rx="12"/></clipPath></defs>)s";
+  const std::string content =
+      R"s(<circle cx="40" cy="35" r="45" fill="#c33"/>)s"
+      R"s(<rect x="0" y="30" width="100" height="20" fill="#36c" fill-opacity="0.5"/>)s"
+      R"s(<g opacity="0.6"><ellipse cx="60" cy="20" rx="30" ry="12" fill="#3a3"/></g>)s";
+  const struct {
+    const char* what;
+    std::string body;
+  } cases[] = {
+      {"a rectangle first", R"s(<g clip-path="url(#box)">)s" + content + "</g>"},
+      {"a used rectangle", R"s(<g clip-path="url(#used)">)s" + content + "</g>"},
+      {"a rounded rectangle", R"s(<g clip-path="url(#round)">)s" + content + "</g>"},
+      {"drawn after other things", R"s(<rect x="0" y="0" width="50" height="80" fill="#fc0" fill-opacity="0.7"/>)s"
+                                   R"s(<g clip-path="url(#box)">)s" + content + "</g>"},
+      {"a clip in a clip", R"s(<g clip-path="url(#box)"><g clip-path="url(#used)">)s" + content + "</g></g>"},
+      {"faded and clipped", R"s(<g clip-path="url(#box)" opacity="0.5">)s" + content + "</g>"},
+  };
+  for (const auto& c : cases) {
+    const std::string text =
+        R"s(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="80">)s" + defs + c.body + "</svg>";
+    const rt::svg::Document doc = rt::svg::parse(text, "clear.svg");
+    for (double scale : {1.0, 1.25}) {
+      SCOPED_TRACE(std::string(c.what) + ", scale " + std::to_string(scale));
+      Surface general(130, 104), onClear(130, 104);
+      for (auto [surface, clear] : {std::pair{general.s, false}, std::pair{onClear.s, true}}) {
+        cairo_t* cr = cairo_create(surface);
+        cairo_scale(cr, scale, scale);
+        rt::svg::render(cr, doc, "", clear);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+      }
+      ASSERT_TRUE(hasInk(general.s));
+      const int stride = cairo_image_surface_get_stride(general.s);
+      EXPECT_EQ(0, std::memcmp(cairo_image_surface_get_data(general.s), cairo_image_surface_get_data(onClear.s),
+                               size_t(stride) * 104));
+    }
+  }
+}
 
 }  // namespace

@@ -84,9 +84,10 @@ Application* Application::current() { return g_app; }
 
 bool Application::init() {
   if (options_.headless) {
-    // No window, no events: a headless run needs nothing of SDL here.
+    // No window, no events: a headless run needs nothing of SDL here. Its
+    // frame is made by the first drawing (render()): a run that takes no
+    // screenshot never pays for one.
     catchQuitSignals();
-    frame_ = Image(stage_->stageWidth(), stage_->stageHeight(), 0xff000000u);
     softwareFrame_ = true;
   } else {
     if (!sdlApi()) return false;  // logged

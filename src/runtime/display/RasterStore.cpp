@@ -31,7 +31,7 @@ RasterStore::RasterStore() : wantThreads_(defaultWarmThreads()) {}
 RasterStore::~RasterStore() { stopThreads(); }
 
 Raster RasterStore::make(const VectorArt& art, double step) {
-  return Graphic::rasterise(art.bounds(), step, [&art](cairo_t* cr) { art.draw(cr); });
+  return Graphic::rasterise(art.bounds(), step, [&art](cairo_t* cr) { art.drawOnClear(cr); });
 }
 
 RasterStore::Key RasterStore::keyOf(const VectorArt* art, double step) {

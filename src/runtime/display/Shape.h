@@ -14,6 +14,9 @@ class VectorArt {
   virtual ~VectorArt() = default;
   virtual Rect bounds() const = 0;
   virtual void draw(cairo_t* cr) const = 0;
+  // The same pixels as draw, on a target that is transparent wherever the
+  // art reaches (a new raster); some art is drawn there for less work.
+  virtual void drawOnClear(cairo_t* cr) const { draw(cr); }
 };
 
 class Graphics {

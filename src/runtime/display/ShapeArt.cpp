@@ -28,6 +28,13 @@ void SvgShapeArt::draw(cairo_t* cr) const {
   cairo_restore(cr);
 }
 
+void SvgShapeArt::drawOnClear(cairo_t* cr) const {
+  cairo_save(cr);
+  cairo_translate(cr, -originX_, -originY_);
+  svg::render(cr, *doc_, elementId_, true);
+  cairo_restore(cr);
+}
+
 ShapeDrawings::ShapeDrawings(FileReader read) : read_(std::move(read)) {}
 
 std::shared_ptr<const VectorArt> ShapeDrawings::make(const Library& lib, const Symbol& sym) {

@@ -28,6 +28,7 @@ class SvgShapeArt : public VectorArt {
   // when it loads); safe from several threads.
   Rect bounds() const override;
   void draw(cairo_t* cr) const override;
+  void drawOnClear(cairo_t* cr) const override;
 
  private:
   std::shared_ptr<const svg::Document> doc_;

@@ -1,5 +1,7 @@
 // Drawing a Document: a walk of the tree carrying the inherited style, with
-// group opacity and clip paths composited through Cairo groups.
+// group opacity and clip paths composited through Cairo groups (or, for a
+// clip that is one whole-pixel rectangle drawn first on a clear target,
+// drawn straight and cleared round the rectangle, to the same pixels).
 #include <algorithm>
 #include <cmath>
 
@@ -20,7 +22,7 @@ constexpr long kMaxNodes = 100000;
 
 class Painter {
  public:
-  Painter(cairo_t* cr, const Document& doc) : cr_(cr), doc_(doc) {}
+  Painter(cairo_t* cr, const Document& doc, bool targetClear) : cr_(cr), doc_(doc), targetClear_(targetClear) {}
 
   void node(const Node& n, const Style& parent) {
     if (!n.props.display || n.props.opacity <= 0 || n.kind == Node::Kind::ClipPath) return;
@@ -46,6 +48,18 @@ class Painter {
     }
     cairo_matrix_t m = toCairo(n.transform);
     cairo_transform(cr_, &m);
+    cairo_rectangle_t box;
+    if (clip && !fade && targetClear_ && !drawn_ && clipIsOneBox(*clip, box)) {
+      // Drawn first on a clear target and masked by one rectangle on whole
+      // pixels, the content comes out as drawn straight on the target with
+      // what lies outside the rectangle cleared again, pixel for pixel: the
+      // group and the mask, each as large as the target, are left out.
+      body(n, s);
+      clearOutside(box);
+      cairo_restore(cr_);
+      drawn_ = true;
+      return;
+    }
     if (!clip && !fade) {
       body(n, s);
     } else {
@@ -71,6 +85,7 @@ class Painter {
       cairo_pattern_destroy(content);
     }
     cairo_restore(cr_);
+    drawn_ = true;
   }
 
  private:
@@ -116,6 +131,7 @@ class Painter {
 
   void shape(const Node& n, const Style& s) {
     if (!s.visible || n.path.empty()) return;
+    drawn_ = true;
     cairo_new_path(cr_);
     appendPath(cr_, n.path);
     Rect box;
@@ -172,10 +188,65 @@ class Painter {
     cairo_restore(cr_);
   }
 
+  // Whether the clip path is a single shape (or a use of one) that comes
+  // out as one rectangle on whole pixels under the present transform, and
+  // that rectangle in device space (with any clip already set).
+  bool clipIsOneBox(const Node& clip, cairo_rectangle_t& box) {
+    if (clip.boxUnits || clip.children.size() != 1 || !usable(clip.transform)) return false;
+    cairo_save(cr_);
+    const bool one = [&] {
+      cairo_matrix_t m = toCairo(clip.transform);
+      cairo_transform(cr_, &m);
+      Style s = Style{}.inherit(clip.props);
+      const Node* n = clip.children.front().get();
+      for (int depth = 0;; ++depth) {
+        if (!n->props.display || !usable(n->transform) || depth > 1) return false;
+        s = s.inherit(n->props);
+        m = toCairo(n->transform);
+        cairo_transform(cr_, &m);
+        if (n->kind == Node::Kind::Shape) break;
+        const Node* t = n->kind == Node::Kind::Use ? doc_.find(n->href) : nullptr;
+        if (!t || t->kind != Node::Kind::Shape) return false;
+        cairo_translate(cr_, n->useX, n->useY);
+        n = t;
+      }
+      if (!s.visible || n->path.empty()) return false;
+      cairo_new_path(cr_);
+      appendPath(cr_, n->path);
+      cairo_set_fill_rule(cr_, s.clipRule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+      cairo_clip(cr_);
+      cairo_identity_matrix(cr_);
+      cairo_rectangle_list_t* boxes = cairo_copy_clip_rectangle_list(cr_);
+      const bool single = boxes->status == CAIRO_STATUS_SUCCESS && boxes->num_rectangles == 1;
+      if (single) box = boxes->rectangles[0];
+      cairo_rectangle_list_destroy(boxes);
+      return single;
+    }();
+    cairo_restore(cr_);
+    return one;
+  }
+
+  // Clears what lies outside `box` (device space) within the present clip.
+  void clearOutside(const cairo_rectangle_t& box) {
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr_, &x0, &y0, &x1, &y1);
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, x0, y0, x1 - x0, y1 - y0);
+    cairo_rectangle(cr_, box.x, box.y, box.width, box.height);
+    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
+    cairo_fill(cr_);
+    cairo_restore(cr_);
+  }
+
   Rect localBounds(const Node& n);
 
   cairo_t* cr_;
   const Document& doc_;
+  const bool targetClear_;
+  bool drawn_ = false;  // anything painted on the target yet
   long count_ = 0;
   int useDepth_ = 0;
 };
@@ -187,9 +258,9 @@ Rect Painter::localBounds(const Node& n) {
 
 }  // namespace
 
-void render(cairo_t* cr, const Document& doc, const std::string& elementId) {
+void render(cairo_t* cr, const Document& doc, const std::string& elementId, bool targetClear) {
   if (!cr || !doc.root || cairo_status(cr) != CAIRO_STATUS_SUCCESS) return;
-  Painter painter(cr, doc);
+  Painter painter(cr, doc, targetClear);
   cairo_save(cr);
   cairo_matrix_t view = toCairo(doc.viewTransform);
   cairo_transform(cr, &view);
@@ -238,7 +309,7 @@ Raster rasterize(const Document& doc, double scale, const std::string& elementId
   cairo_t* cr = cairo_create(surface);
   cairo_translate(cr, -x0, -y0);
   cairo_scale(cr, scale, scale);
-  render(cr, doc, elementId);
+  render(cr, doc, elementId, true);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   cairo_surface_destroy(surface);

@@ -18,8 +18,10 @@
 namespace rt::svg {
 
 // Draws into `cr` under its current transform. An unknown id logs and draws
-// nothing; `cr`'s state is left as it was found.
-void render(cairo_t* cr, const Document& doc, const std::string& elementId = "");
+// nothing; `cr`'s state is left as it was found. `targetClear` says that
+// cr's target is transparent wherever the drawing reaches (a new raster),
+// which lets some clipped parts be drawn for less work, to the same pixels.
+void render(cairo_t* cr, const Document& doc, const std::string& elementId = "", bool targetClear = false);
 
 // What the drawing covers, strokes included; an empty Rect when nothing
 // would be drawn or the id is unknown.
