@@ -257,6 +257,10 @@ TEST_F(StorageTest, DamagedDatabaseIsMovedAsideAndReplaced) {
       ASSERT_TRUE(store.flush("big"));
     }
     // Fold the journal into the main file so the damage hits the real pages.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(dbPath().c_str(), &raw), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(raw, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
     fs::remove(dbPath() + "-wal");
     fs::remove(dbPath() + "-shm");
     c.damage(dbPath());
