@@ -282,9 +282,18 @@ void writeBlock(Block& block, bool last, BitWriter& writer) {
 
 }  // namespace
 
-void deflateRows(const uint8_t* data, size_t size, size_t pixelBytes, size_t rowBytes, std::vector<uint8_t>& out) {
+namespace {
+
+// The stream is asked of `fill` a band at a time into a buffer that keeps
+// the bytes a repeat may reach back to before the band: the bytes never need
+// to exist all at once, and what is compressed stays in the cache.
+// fill(dst) writes at most `band` bytes and says how many.
+template <class Fill>
+void compress(size_t size, size_t pixelBytes, size_t rowBytes, size_t band, Fill fill, std::vector<uint8_t>& out) {
   const size_t near = pixelBytes > 0 && pixelBytes <= kWindow ? pixelBytes : 0;
   const size_t far = rowBytes > 0 && rowBytes <= kWindow && rowBytes != near ? rowBytes : 0;
+  const size_t keep = std::max(near, far);
+  band = std::max(band, keep);
   // No token costs more than two bytes per byte it stands for (a match of
   // three at most 48 bits, a literal at most 15), and a block's tables fit
   // in a kilobyte; memory left untouched costs nothing.
@@ -294,25 +303,45 @@ void deflateRows(const uint8_t* data, size_t size, size_t pixelBytes, size_t row
   begin[0] = 0x78, begin[1] = 0x01;  // deflate, 32 KiB window, fastest
   BitWriter bits(begin + 2);
 
+  auto window = std::make_unique_for_overwrite<uint8_t[]>(keep + band);
+  uint8_t* const w = window.get();
+  size_t base = 0, have = 0;  // w[0] is byte `base` of the stream; `have` bytes are there
+  uint32_t adler = 1;
+  auto refill = [&] {
+    const size_t k = std::min(keep, have);
+    std::memmove(w, w + have - k, k);
+    base += have - k;
+    have = k;
+    const size_t n = fill(w + have);
+    adler = libdeflate_adler32(adler, w + have, n);
+    have += n;
+    return n;
+  };
+
   Block block;
   block.tokens.reserve(kBlockTokens);
+  const int nearCode = near ? distCode(near) : 0, farCode = far ? distCode(far) : 0;
   size_t p = 0;
   do {
     block.tokens.clear();
     block.litLenFreq.fill(0);
     block.distFreq.fill(0);
-    const int nearCode = near ? distCode(near) : 0, farCode = far ? distCode(far) : 0;
     while (p < size && block.tokens.size() < kBlockTokens) {
-      const size_t limit = std::min(kMaxMatch, size - p);
+      if (p == base + have && !refill()) {
+        p = size;  // the source ran dry early; what there is stands
+        break;
+      }
+      const uint8_t* at = w + (p - base);
+      const size_t limit = std::min(kMaxMatch, base + have - p);
       size_t best = 0, dist = 0;
       int code = 0;
       if (near && p >= near) {
-        const size_t l = matchLength(data + p, data + p - near, limit);
+        const size_t l = matchLength(at, at - near, limit);
         if (l >= 3) best = l, dist = near, code = nearCode;
       }
       // The row above is far back: its distance costs more bits to say.
       if (far && p >= far && best < limit) {
-        const size_t l = matchLength(data + p, data + p - far, limit);
+        const size_t l = matchLength(at, at - far, limit);
         if (l >= 5 && l > best) best = l, dist = far, code = farCode;
       }
       if (best) {
@@ -322,23 +351,51 @@ void deflateRows(const uint8_t* data, size_t size, size_t pixelBytes, size_t row
         p += best;
       } else {
         // No repeat here: the rest of the pixel goes too, unlooked at.
-        const size_t end = std::min(size, p + std::max<size_t>(near, 1));
-        for (; p < end; ++p) {
-          block.tokens.push_back(data[p]);
-          ++block.litLenFreq[data[p]];
+        const size_t n = std::min(limit, std::max<size_t>(near, 1));
+        for (size_t i = 0; i < n; ++i) {
+          block.tokens.push_back(at[i]);
+          ++block.litLenFreq[at[i]];
         }
+        p += n;
       }
     }
     writeBlock(block, p >= size, bits);
   } while (p < size);
   uint8_t* end = bits.finish();
-  const uint32_t adler = libdeflate_adler32(1, data, size);
   end[0] = uint8_t(adler >> 24), end[1] = uint8_t(adler >> 16), end[2] = uint8_t(adler >> 8), end[3] = uint8_t(adler);
   end += 4;
   // With room for what a container writes after the stream (a PNG's checksum
   // and end chunk) without moving it again.
   out.reserve(out.size() + size_t(end - begin) + 64);
   out.insert(out.end(), begin, end);
+}
+
+constexpr size_t kBandBytes = 64 * 1024;
+
+}  // namespace
+
+void deflateRows(size_t rowBytes, size_t rows, size_t pixelBytes, RowSource source, const void* context,
+                 std::vector<uint8_t>& out) {
+  const size_t bandRows = std::max<size_t>(1, kBandBytes / std::max<size_t>(rowBytes, 1));
+  size_t next = 0;
+  auto fill = [&](uint8_t* dst) {
+    const size_t n = std::min(bandRows, rows - next);
+    for (size_t i = 0; i < n; ++i) source(context, next + i, dst + i * rowBytes);
+    next += n;
+    return n * rowBytes;
+  };
+  compress(rowBytes * rows, pixelBytes, rowBytes, bandRows * rowBytes, fill, out);
+}
+
+void deflateBytes(const uint8_t* data, size_t size, size_t pixelBytes, size_t rowBytes, std::vector<uint8_t>& out) {
+  size_t next = 0;
+  auto fill = [&](uint8_t* dst) {
+    const size_t n = std::min(kBandBytes, size - next);
+    std::memcpy(dst, data + next, n);
+    next += n;
+    return n;
+  };
+  compress(size, pixelBytes, rowBytes, kBandBytes, fill, out);
 }
 
 }  // namespace rt::codec
