@@ -107,7 +107,10 @@ void MoreGamesApp::loadCache() {
 
 void MoreGamesApp::newGamesListFromServer(const MoreAppsList& list) {
   std::vector<std::string> keys;
-  // New and replaced records; the others are on disk as they are.
+  // New records whose icon is on disk already. A record is written once its
+  // icon is kept (an icon still to fetch writes it when it arrives), so the
+  // next start lists only games it can show whole; the others are on disk as
+  // they are.
   std::vector<Record> fresh;
   bool changed = false;
   for (const auto& g : list.games) {
@@ -119,7 +122,7 @@ void MoreGamesApp::newGamesListFromServer(const MoreAppsList& list) {
       records_[key] = r;
       r->icon_loaded = true;
       loadIconFromDisk(r);
-      fresh.push_back(r);
+      if (r->icon_loaded) fresh.push_back(r);
       changed = true;
     } else if (newer(g.icon_last_update, it->second->icon_last_update) || g.featured != it->second->featured) {
       auto r = std::make_shared<GameInfo>(g);
@@ -127,7 +130,6 @@ void MoreGamesApp::newGamesListFromServer(const MoreAppsList& list) {
       queue_.erase(std::remove(queue_.begin(), queue_.end(), it->second), queue_.end());
       it->second = r;
       enqueue(r);
-      fresh.push_back(r);
       changed = true;
     }
   }

@@ -269,13 +269,33 @@ TEST_F(LocPicker, ChoosingChangesTheWholeGameAndClosesTheGridAtOnce) {
   EXPECT_EQ(play->text(), "play ar");
 }
 
-TEST_F(LocPicker, ComingOntoTheStageFitsTheNamesAgain) {
+// The names are fitted when the grid first opens, as the frame that shows
+// them begins, and again each time the box comes onto the stage after that.
+TEST_F(LocPicker, TheNamesAreFittedWhenTheGridFirstOpensAndOnTheStageAfter) {
   PickerTable table(tableRows(3));
-  rt::TextField& name = *table.box().buttons()[2].clip->child<rt::TextField>("txt");
-  rt::TextFormat big = name.getTextFormat();
+  McComboBox& box = table.box();
+  rt::TextField& name = *box.buttons()[2].clip->child<rt::TextField>("txt");
+  const rt::TextFormat art = name.getTextFormat();
+  rt::TextFormat big = art;
   big.size = 40;
   name.setTextFormat(big);
-  show(table.box());
+  show(box);
+  pointerAway();
+  frame();
+  EXPECT_EQ(name.text(), "русский");
+  EXPECT_EQ(name.getTextFormat().size, 40);  // closed: not fitted yet
+  EXPECT_EQ(name.getTextFormat().bold, art.bold);
+
+  pointerOnBox(box);
+  frame();
+  ASSERT_TRUE(box.popup().visible());
+  EXPECT_EQ(name.text(), "русский");
+  EXPECT_LE(name.getTextFormat().size.value_or(40), 12);
+  EXPECT_EQ(name.getTextFormat().bold, true);
+
+  stage->removeChild(&box);
+  name.setTextFormat(big);
+  show(box);
   EXPECT_EQ(name.text(), "русский");
   EXPECT_LE(name.getTextFormat().size.value_or(40), 12);
 }

@@ -81,6 +81,28 @@ TEST_F(MoreGamesCache, TheNextStartShowsTheCachedListAndRefusesKeysThatAreNoNumb
   EXPECT_FALSE(std::filesystem::exists(dir / "app" / "outside_1"));
 }
 
+// A game's record is kept once its icon is: the next start lists the games
+// it can show whole, and a game whose newer icon did not arrive keeps its old
+// record and icon.
+TEST_F(MoreGamesCache, TheNextStartListsTheGamesWhoseIconsWereKept) {
+  const std::string missing = server->baseUrl() + "/images/uploads/missing.png";
+  {
+    MoreGamesApp first(KEY, nullptr);
+    first.newGamesListFromServer(listOf({info(11, 101, icon(101)), info(12, 102, missing), info(13, 103, icon(103))}));
+    frames(90);
+    first.newGamesListFromServer(listOf({info(11, 101, icon(101)), info(12, 102, missing),
+                                         info(13, 103, missing, "2019-01-01")}));
+    frames(90);
+    EXPECT_FALSE(std::filesystem::exists(first.infoFile("12_102")));
+  }
+  MoreGamesApp next(KEY, nullptr);
+  frames(2);
+  ASSERT_EQ(next.viewList(), (std::vector<std::string>{"11_101", "13_103"}));
+  EXPECT_EQ(next.getGameInfo(1)->icon_last_update, "2018-05-01");
+  EXPECT_TRUE(next.getGameInfo(1)->icon_bmp);
+  EXPECT_EQ(next.queued(), 0u);
+}
+
 // The cache is written without waiting for the disk, so after a power cut
 // any of its files may be missing, empty or cut short: such a file is dropped
 // at the next start and what it held is fetched again and rewritten whole.

@@ -254,11 +254,24 @@ TEST(Compositor, PngWritesReadBackTheSamePixels) {
     EXPECT_EQ(back->width, img->width);
     EXPECT_EQ(back->pixels, expected);
   }
+  {
+    // A frame written as the screen: whatever its alpha, every pixel opaque.
+    const std::string path = (dir / "frame.png").string();
+    ASSERT_TRUE(writeOpaquePng(translucent, path));
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto back = codec::decodePng(bytes);
+    ASSERT_TRUE(back.has_value());
+    std::vector<uint32_t> expected;
+    for (uint32_t p : translucent.pixels) expected.push_back(p | 0xff000000u);
+    EXPECT_EQ(back->pixels, expected);
+  }
   std::vector<std::string> lines;
   int sink = addLogSink([&](std::string_view l) { lines.emplace_back(l); });
   const fs::path nowhere = dir / "no-such-folder" / "shot.png";
   EXPECT_FALSE(writePng(opaque, nowhere.string()));
   EXPECT_FALSE(writePng(Image(), (dir / "empty.png").string()));
+  EXPECT_FALSE(writeOpaquePng(opaque, nowhere.string()));
   removeLogSink(sink);
   EXPECT_FALSE(fs::exists(nowhere));
   EXPECT_FALSE(fs::exists(dir / "empty.png"));

@@ -1,8 +1,10 @@
 // The text field as a display object: its box and gutter, auto-size,
 // formats, properties by name, links, drawing, and fields made from art.
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -472,6 +474,50 @@ TEST(TextFonts, AFolderGivesItsOwnFacesOnly) {
     fs::remove_all(dir);
   }
   EXPECT_TRUE(rt::text::FontSetup::init(""));
+}
+
+// The work Pango hands to a thread of its own for each new font request
+// (matching and sorting faces) runs on the thread that asks, before the
+// request returns; any other thread is still made. Texts laid out at sizes
+// never asked for before find their faces as ever.
+TEST(TextFonts, FontMatchingRunsOnTheAskingThread) {
+  struct Case {
+    const char* name;
+    bool here;
+  };
+  const Case cases[] = {
+      {rt::text::FontSetup::kMatchThread, true},
+      {rt::text::FontSetup::kSortThread, true},
+      {"[pango] FcInit", false},
+      {"game worker", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::atomic<GThread*> ranOn{nullptr};
+    GThread* made = g_thread_new(
+        c.name,
+        [](gpointer seen) -> gpointer {
+          static_cast<std::atomic<GThread*>*>(seen)->store(g_thread_self());
+          return nullptr;
+        },
+        &ranOn);
+    if (c.here) {
+      EXPECT_EQ(ranOn.load(), g_thread_self());
+      g_thread_unref(made);
+    } else {
+      g_thread_join(made);
+      EXPECT_NE(ranOn.load(), g_thread_self());
+      EXPECT_NE(ranOn.load(), nullptr);
+    }
+  }
+  for (double size : {13.5, 41.0, 77.0}) {
+    auto tf = makeField(600, 200, size);
+    tf->setText("Hello \u0645\u0631\u062D\u0628\u0627 \u4E2D\u6587");
+    EXPECT_EQ(tf->layout().familyAt(0), "Comfortaa");
+    EXPECT_EQ(tf->layout().familyAt(6), "Noto Sans Arabic");
+    EXPECT_EQ(tf->layout().familyAt(12), "Noto Sans CJK SC");
+    EXPECT_EQ(tf->layout().unknownGlyphs(), 0);
+  }
 }
 
 }  // namespace

@@ -61,7 +61,8 @@ void McComboBox::wire() {
   on(rt::events::ADDED_TO_STAGE, [this](rt::Event& e) {
     if (e.target() != this) return;
     addEventListener(rt::events::ENTER_FRAME, onFrame_);
-    // The names were fitted off the stage; fit them again now they show.
+    // The table's texts (the names too, once fitted) were fitted off the
+    // stage; fit them again now they show.
     if (table_) table_->redrawAreas();
   });
   on(rt::events::REMOVED_FROM_STAGE, [this](rt::Event& e) {
@@ -102,7 +103,13 @@ void McComboBox::addLang(const LocLanguage& language) {
   const size_t index = buttons_.size();
   buttons_.push_back({button, language});
 
-  if (auto txt = textChild(*button); txt && table_) table_->writeInArea(txt, language.long_, 1, 12);
+  // The name shows only with the grid: it is fitted when the grid first
+  // opens (fitNames), in the format the art gives it until then.
+  if (auto txt = textChild(*button)) {
+    const rt::TextFormat format = txt->getTextFormat();
+    txt->setText(language.long_);
+    txt->setTextFormat(format);
+  }
 
   auto msk = button->child<rt::Container>("msk");
   rt::Container& target = msk ? *msk : *button;
@@ -140,9 +147,17 @@ std::shared_ptr<McComboBox> McComboBox::INS() {
   return std::static_pointer_cast<McComboBox>(self());
 }
 
+void McComboBox::fitNames() {
+  if (namesFitted_ || !table_) return;
+  namesFitted_ = true;
+  for (const LanguageButton& b : buttons_)
+    if (auto txt = textChild(*b.clip)) table_->writeInArea(txt, b.language.long_, 1, 12);
+}
+
 void McComboBox::updatePopup() {
   if (!visible() || !parent()) return;
   if (popupWanted_) {
+    fitNames();
     popup_->setVisible(true);
     if (popup_->alpha() < 1) popup_->setAlpha(std::min(1.0, popup_->alpha() + FADE_STEP));
   } else {

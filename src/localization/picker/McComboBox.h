@@ -80,6 +80,9 @@ class McComboBox : public rt::MovieClip {
  private:
   void wire();
   void placeButton(rt::MovieClip& button, size_t index) const;
+  // Fits every button's name, once: the first time the grid opens. From
+  // then on the table fits them again with its other texts.
+  void fitNames();
 
   TextPlacement* table_ = nullptr;
   ChangeFunction change_;
@@ -87,6 +90,7 @@ class McComboBox : public rt::MovieClip {
   std::string alignment_;
   std::shared_ptr<rt::Container> popup_;
   bool popupWanted_ = false;
+  bool namesFitted_ = false;
   std::vector<LanguageButton> buttons_;
   rt::Listener onFrame_;
 };

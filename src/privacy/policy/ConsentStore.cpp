@@ -47,7 +47,10 @@ std::optional<std::string> ConsentStore::document() const {
 void ConsentStore::storeDocument(const std::string& document) {
   auto& s = store_();
   s.setValue(RECORD, KEY_DEFAULT_SETTINGS, document);
-  if (!s.flush(RECORD)) say("could not save the consent document");
+  // Stored while there are no answers: a power cut that takes it back also
+  // takes the start back to one that fetches it again, and the answers'
+  // own write keeps it for good.
+  if (!s.flush(RECORD, rt::files::Durability::Cache)) say("could not save the consent document");
 }
 
 }  // namespace ovrilla

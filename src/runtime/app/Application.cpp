@@ -1,7 +1,6 @@
 #include "runtime/app/Application.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <csignal>
@@ -84,9 +83,10 @@ Application* Application::current() { return g_app; }
 
 bool Application::init() {
   if (options_.headless) {
-    // No window, no events: a headless run needs nothing of SDL here.
+    // No window, no events: a headless run needs nothing of SDL here. Its
+    // frame is made by the first drawing (render()): a run that takes no
+    // screenshot never pays for one.
     catchQuitSignals();
-    frame_ = Image(stage_->stageWidth(), stage_->stageHeight(), 0xff000000u);
     softwareFrame_ = true;
   } else {
     if (!sdlApi()) return false;  // logged
@@ -111,7 +111,7 @@ bool Application::init() {
       h = int(stage_->stageHeight() * fit);
     }
     window_ = sdl().CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
       log(std::string("[runtime] no window: ") + sdl().GetError());
       return false;
@@ -347,14 +347,18 @@ void Application::runFrames(int n) {
   }
 }
 
+void Application::renderStill() {
+  // A still: drawn at full quality even where live frames trade it for speed.
+  auto& cairo = static_cast<CairoPainter&>(*painter_);
+  const bool fast = cairo.preferSpeed;
+  cairo.preferSpeed = false;
+  render();
+  cairo.preferSpeed = fast;
+}
+
 ImagePtr Application::capture() {
   if (options_.headless) {
-    // A still: drawn at full quality even where live frames trade it for speed.
-    auto& cairo = static_cast<CairoPainter&>(*painter_);
-    const bool fast = cairo.preferSpeed;
-    cairo.preferSpeed = false;
-    render();
-    cairo.preferSpeed = fast;
+    renderStill();
     auto img = std::make_shared<Image>(frame_);
     for (auto& p : img->pixels) p |= 0xff000000u;  // the screen is opaque
     return img;
@@ -364,6 +368,12 @@ ImagePtr Application::capture() {
 }
 
 bool Application::screenshot(const std::string& path) {
+  if (options_.headless) {
+    // Written from the frame itself: the screen is opaque, so no copy is
+    // needed to say so.
+    renderStill();
+    return writeOpaquePng(frame_, path);
+  }
   ImagePtr img = capture();
   return img && writePng(*img, path);
 }

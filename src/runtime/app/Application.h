@@ -76,6 +76,7 @@ class Application {
   // The close button or an interrupt.
   void quit();
   void render();
+  void renderStill();
   void outputSize(int& w, int& h) const;
   void present();
   void advanceTimelines();

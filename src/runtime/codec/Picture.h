@@ -35,10 +35,16 @@ std::optional<Image> decodePng(std::span<const uint8_t> bytes, std::string* erro
 std::optional<Image> decodeJpeg(std::span<const uint8_t> bytes, std::string* error = nullptr,
                                 const DecodeLimits& limits = {});
 
-// PNG keeps the alpha channel (stored straight, as PNG requires).
-// `fast` trades size for speed (about twice the bytes, far less work): for
-// copies the program keeps for itself and reads back, not for files it hands on.
+// PNG keeps the alpha channel (stored straight, as PNG requires; a picture
+// without any transparency is stored as RGB when written fast).
+// `fast` trades size for speed (files about as small as zlib's fastest level
+// makes them, for a quarter of the work and less): for copies the program
+// keeps for itself and reads back, and for the many pictures a test run
+// writes; files it hands on are written with libpng's default compression.
 std::optional<Bytes> encodePng(const Image& image, std::string* error = nullptr, bool fast = false);
+// A fast PNG of a screen's frame: RGB, every pixel taken as opaque whatever
+// its alpha says, with no copy of the frame made to force it.
+std::optional<Bytes> encodeOpaquePng(const Image& image, std::string* error = nullptr);
 // JPEG has no alpha: transparent parts come out over white. quality 1..100.
 std::optional<Bytes> encodeJpeg(const Image& image, int quality, std::string* error = nullptr);
 

@@ -1,10 +1,8 @@
 #include "runtime/render/Compositor.h"
 
 #include <cairo.h>
-#include <png.h>
 
 #include <cmath>
-#include <csetjmp>
 #include <cstdio>
 #include <vector>
 
@@ -82,79 +80,37 @@ ImagePtr renderToImage(DisplayObject& obj, int width, int height, const Matrix& 
 
 namespace {
 
-void pngError(png_structp png, png_const_charp message) {
-  auto* why = static_cast<std::string*>(png_get_error_ptr(png));
-  if (why) *why = message;
-  png_longjmp(png, 1);
-}
-void pngWarning(png_structp, png_const_charp) {}
-
-// Writes rows with libpng at its fastest compression and without row
-// filters: screenshots are written often, and on flat art this is about four
-// times faster than the default and no larger than filtered level-1 files. Nothing with a destructor lives between setjmp and the
-// end, so libpng's longjmp leaves no C++ frame unwound.
-bool writePngRows(std::FILE* f, const Image& img, bool opaque, uint8_t* row, std::string* why) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, why, pngError, pngWarning);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_compression_level(png, 1);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_IHDR(png, info, png_uint_32(img.width), png_uint_32(img.height), 8,
-               opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-  png_write_info(png, info);
-  for (int y = 0; y < img.height; ++y) {
-    const uint32_t* px = img.pixels.data() + size_t(y) * size_t(img.width);
-    uint8_t* out = row;
-    for (int x = 0; x < img.width; ++x) {
-      const uint32_t p = px[x];
-      if (opaque) {
-        out[0] = uint8_t(p >> 16);
-        out[1] = uint8_t(p >> 8);
-        out[2] = uint8_t(p);
-        out += 3;
-      } else {
-        codec::unpremultiply(p, out[0], out[1], out[2], out[3]);
-        out += 4;
+bool writeFile(const std::optional<codec::Bytes>& png, const std::string& why, const std::string& path) {
+  std::string failure = png ? "cannot open the file" : why;
+  bool ok = false;
+  if (png) {
+    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+      ok = std::fwrite(png->data(), 1, png->size(), f) == png->size();
+      ok = std::fclose(f) == 0 && ok;
+      if (!ok) {
+        failure = "cannot finish the file";
+        std::remove(path.c_str());
       }
     }
-    png_write_row(png, row);
   }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return true;
+  if (!ok) log("[render] cannot write " + path + ": " + failure);
+  return ok;
 }
 
 }  // namespace
 
+// Screenshots are written often: the fast PNG writer, RGB when nothing is
+// transparent.
 bool writePng(const Image& img, const std::string& path) {
-  if (img.empty() || img.pixels.size() != size_t(img.width) * size_t(img.height)) return false;
-  bool opaque = true;
-  for (uint32_t p : img.pixels) {
-    if ((p >> 24) != 0xff) {
-      opaque = false;
-      break;
-    }
-  }
-  std::vector<uint8_t> row(size_t(img.width) * 4);
-  std::string why = "cannot open the file";
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  bool ok = f && writePngRows(f, img, opaque, row.data(), &why);
-  if (f && std::fclose(f) != 0 && ok) {
-    ok = false;
-    why = "cannot finish the file";
-  }
-  if (!ok) {
-    log("[render] cannot write " + path + ": " + why);
-    if (f) std::remove(path.c_str());
-    return false;
-  }
-  return true;
+  std::string why;
+  auto png = codec::encodePng(img, &why, true);
+  return writeFile(png, why, path);
+}
+
+bool writeOpaquePng(const Image& img, const std::string& path) {
+  std::string why;
+  auto png = codec::encodeOpaquePng(img, &why);
+  return writeFile(png, why, path);
 }
 
 }  // namespace rt

@@ -53,5 +53,7 @@ ImagePtr renderToImage(DisplayObject& obj, int width, int height, const Matrix& 
 
 // Writes a premultiplied ARGB32 image as PNG; false (logged) on failure.
 bool writePng(const Image& img, const std::string& path);
+// The same for a screen's frame, whose alpha is not looked at: stored as RGB.
+bool writeOpaquePng(const Image& img, const std::string& path);
 
 }  // namespace rt

@@ -93,6 +93,10 @@ LocalStore::OpenResult LocalStore::tryOpen(std::string& error) {
   }
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, 2000);
+  // Closing leaves the journal to the next opening instead of copying it
+  // into the database and waiting for the disk twice: every commit in it is
+  // on the disk already, and SQLite folds it in by itself once it grows.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   auto failed = [&]() {
     int code = sqlite3_errcode(db_);
     close();
@@ -249,7 +253,7 @@ bool LocalStore::remove(const std::string& name) {
   return true;
 }
 
-bool LocalStore::flush(const std::string& name) {
+bool LocalStore::flush(const std::string& name, files::Durability durability) {
   if (!db_) {
     log("[Storage] record \"" + name + "\" not written: no database");
     return false;
@@ -257,25 +261,36 @@ bool LocalStore::flush(const std::string& name) {
   StoredBytes blob = storage::encodeRecord(get(name));
   if (auto it = onDisk_.find(name); it != onDisk_.end() && it->second == blob) return true;
   std::string error;
-  if (!exec("BEGIN IMMEDIATE", error)) {
+  // The WAL journal keeps a commit it does not wait for whole: a power cut
+  // takes it back whole, and the next commit waited for puts it on the disk.
+  const bool cache = durability == files::Durability::Cache;
+  if (cache && !exec("PRAGMA synchronous=NORMAL", error)) {
     log("[Storage] record \"" + name + "\" not written: " + error);
     return false;
   }
-  Statement put;
-  bool ok = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO records (name, data) VALUES (?, ?)", -1, &put.s,
-                               nullptr) == SQLITE_OK &&
-            sqlite3_bind_text(put.s, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT) ==
-                SQLITE_OK &&
-            sqlite3_bind_blob(put.s, 2, blob.data(), static_cast<int>(blob.size()), SQLITE_STATIC) == SQLITE_OK &&
-            sqlite3_step(put.s) == SQLITE_DONE;
-  if (!ok) error = sqlite3_errmsg(db_);
-  if (ok && !exec("COMMIT", error)) ok = false;
+  bool ok = exec("BEGIN IMMEDIATE", error);
+  if (ok) {
+    Statement put;
+    ok = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO records (name, data) VALUES (?, ?)", -1, &put.s,
+                            nullptr) == SQLITE_OK &&
+         sqlite3_bind_text(put.s, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT) == SQLITE_OK &&
+         sqlite3_bind_blob(put.s, 2, blob.data(), static_cast<int>(blob.size()), SQLITE_STATIC) == SQLITE_OK &&
+         sqlite3_step(put.s) == SQLITE_DONE;
+    if (!ok) error = sqlite3_errmsg(db_);
+    if (ok && !exec("COMMIT", error)) ok = false;
+    if (!ok) {
+      std::string ignored;
+      exec("ROLLBACK", ignored);
+      // A failed commit may still have reached the disk: the next flush writes.
+      onDisk_.erase(name);
+    }
+  }
+  if (cache) {
+    std::string again;
+    if (!exec("PRAGMA synchronous=FULL", again)) log("[Storage] cannot wait for the disk again: " + again);
+  }
   if (!ok) {
-    std::string ignored;
-    exec("ROLLBACK", ignored);
     log("[Storage] record \"" + name + "\" not written: " + error);
-    // A failed commit may still have reached the disk: the next flush writes.
-    onDisk_.erase(name);
     return false;
   }
   onDisk_[name] = std::move(blob);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/files/Files.h"
 #include "runtime/storage/StoredValue.h"
 
 struct sqlite3;
@@ -57,8 +58,10 @@ class LocalStore {
   bool remove(const std::string& name);
 
   // Writes the record to disk at once; false (logged) when that failed.
-  // True at once when the disk holds these bytes already.
-  bool flush(const std::string& name);
+  // True at once when the disk holds these bytes already. A cache write is
+  // as whole but not waited for: a power cut may take it back, with any other
+  // cache write since the last stored one (which waits for them all).
+  bool flush(const std::string& name, files::Durability durability = files::Durability::Stored);
 
  private:
   // Foreign: a readable database whose records table is not the one we write.

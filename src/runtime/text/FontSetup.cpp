@@ -2,10 +2,12 @@
 
 #include <unordered_map>
 
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -16,6 +18,24 @@
 #ifndef OVRILLA_FONT_DIR
 #define OVRILLA_FONT_DIR "fonts"
 #endif
+
+// Pango 1.50 asks fontconfig for the faces of every new font request (a new
+// size, weight or language) on two threads made for it, one matching and
+// one sorting, and waits for the first. Every size a fit tries is such a
+// request. On one core the thread's making and the switches to it and back
+// cost more than the matching: here that work runs on the thread that asks,
+// as it would without threads. Every other thread is made as asked.
+extern "C" GThread* g_thread_new(const gchar* name, GThreadFunc func, gpointer data) {
+  using Make = GThread* (*)(const gchar*, GThreadFunc, gpointer);
+  static const Make make = reinterpret_cast<Make>(dlsym(RTLD_NEXT, "g_thread_new"));
+  if (name && (std::strcmp(name, rt::text::FontSetup::kMatchThread) == 0 ||
+               std::strcmp(name, rt::text::FontSetup::kSortThread) == 0)) {
+    func(data);
+    // The caller lets go of the thread it was given.
+    return g_thread_ref(g_thread_self());
+  }
+  return make(name, func, data);
+}
 
 namespace rt::text {
 namespace {

@@ -41,6 +41,11 @@ class FontSetup {
   static void holdFontset(const PangoFontDescription* desc, PangoLanguage* language);
   static constexpr size_t kMaxHeldFontsets = 8192;
 
+  // The threads Pango makes to match a font request and to sort the faces
+  // for it: their work is done on the thread that asks instead.
+  static constexpr const char* kMatchThread = "[pango] FcFontSetMatch";
+  static constexpr const char* kSortThread = "[pango] FcFontSetSort";
+
   // Family names of the loaded faces (tests, diagnostics).
   static std::vector<std::string> loadedFamilies();
 
