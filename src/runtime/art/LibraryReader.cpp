@@ -113,8 +113,9 @@ class Reader {
   Symbol& newSymbol(const ArtLine& line, const std::string& name, SymbolKind kind) {
     if (!isIdentifier(name))
       line.fail("bad symbol name " + quote(name) + " (letters, digits and _, not starting with a digit)");
-    if (const Symbol* old = lib_.find(name)) line.fail("symbol " + name + " is already defined at " + old->pos.str());
-    Symbol& s = lib_.symbols[name];
+    auto [at, fresh] = lib_.symbols.try_emplace(name);
+    if (!fresh) line.fail("symbol " + name + " is already defined at " + at->second.pos.str());
+    Symbol& s = at->second;
     s.name = name;
     s.kind = kind;
     s.pos = line.pos();
