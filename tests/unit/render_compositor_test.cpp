@@ -122,55 +122,6 @@ TEST(Compositor, ZeroScaleDrawsNothingAndBreaksNothing) {
   EXPECT_EQ(rgbAt(frame, 20, 20), 0x00ff00u);
 }
 
-// A leaf wholly off the frame gets no raster made for it; one that comes
-// near enough to reach a pixel (smoothed, or its box turned across a corner)
-// is drawn. Each frame is the matching part of a larger frame with the leaf
-// well inside it.
-TEST(Compositor, LeavesOffTheFrameGetNoRaster) {
-  const struct {
-    const char* what;
-    double x, y, rotation;
-    bool rasterised, touches;
-  } cases[] = {
-      {"far off to the left", -60, 20, 0, false, false},
-      {"far below", 50, 90, 0, false, false},
-      {"far off, turned", 150, -40, 45, false, false},
-      {"a hair off the left edge", -10.3, 20, 0, true, false},
-      {"a little over the bottom edge", 50, 49.3, 0, true, true},
-      {"its box turned over the top right corner", 112, -12, 45, true, false},
-      {"turned across the top edge", 50, -12, 45, true, true},
-      {"across the right edge", 98.6, 20, 0, true, true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    auto place = [&](double dx, double dy) {
-      auto root = std::make_shared<Container>();
-      auto leaf = square(20, 0x3366cc, 0.8);
-      leaf->setPosition(c.x + dx, c.y + dy);
-      leaf->setRotation(c.rotation);
-      root->addChild(leaf);
-      return std::pair{root, leaf};
-    };
-    auto [small, leaf] = place(0, 0);
-    Image frame(100, 40, 0xff000000u);
-    CairoPainter painter(frame);
-    Compositor(painter).drawFrame(*small, Matrix{}, 0xffffff);
-    EXPECT_EQ(leaf->rasterFresh(1), c.rasterised);
-    auto [large, inside] = place(100, 100);
-    Image whole(300, 240, 0xff000000u);
-    CairoPainter wholePainter(whole);
-    Compositor(wholePainter).drawFrame(*large, Matrix{}, 0xffffff);
-    int differing = 0, touched = 0;
-    for (int y = 0; y < 40; ++y)
-      for (int x = 0; x < 100; ++x) {
-        differing += frame.at(x, y) != whole.at(x + 100, y + 100);
-        touched += rgbAt(frame, x, y) != 0xffffffu;
-      }
-    EXPECT_EQ(differing, 0);
-    EXPECT_EQ(touched > 0, c.touches);
-  }
-}
-
 // Values that are not numbers (from a server's document) leave the
 // transform as it was, so the frames go on showing everything.
 TEST(Compositor, NotANumberLeavesTheTransform) {

@@ -15,20 +15,16 @@
 
 namespace rt {
 
-bool Compositor::reachesTarget(const Rect& local, const Matrix& m) const {
-  return rt::reachesTarget(local, m, painter_->targetArea());
-}
-
 void Compositor::drawFrame(DisplayObject& root, const Matrix& view, uint32_t bg) {
   drawCalls_ = 0;
-  ahead_.prepare(root, view * root.transform(), painter_->targetArea());
+  ahead_.prepare(root, view * root.transform());
   painter_->clear(bg);
   drawNode(root, view * root.transform(), 1.0, nullptr);
   painter_->endFrame();
 }
 
 void Compositor::drawObject(DisplayObject& obj, const Matrix& m) {
-  ahead_.prepare(obj, m, painter_->targetArea());
+  ahead_.prepare(obj, m);
   drawNode(obj, m, 1.0, nullptr);
   painter_->endFrame();
 }
@@ -52,9 +48,6 @@ void Compositor::drawNode(DisplayObject& o, const Matrix& m, double alpha, const
     return;
   }
   if (auto* g = dynamic_cast<Graphic*>(&o)) {
-    // Wholly off the target (a flap waiting beside the stage), it would
-    // draw nothing: its raster is not made for it.
-    if (!reachesTarget(g->localBounds(), m)) return;
     const Raster& r = g->raster(m.maxScale());
     drawRaster(r.image, r.originX, r.originY, r.scale, m, alpha, filter, true);
   } else if (auto* b = dynamic_cast<Bitmap*>(&o)) {
