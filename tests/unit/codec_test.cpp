@@ -96,7 +96,7 @@ TEST(CodecDeflate, StreamsInflateToWhatWentIn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<uint8_t> z;
-    deflateRows(c.data.data(), c.data.size(), c.pixelBytes, c.rowBytes, z);
+    deflateBytes(c.data.data(), c.data.size(), c.pixelBytes, c.rowBytes, z);
     std::vector<uint8_t> back(c.data.size() + 1);
     size_t got = 0;
     libdeflate_decompressor* d = libdeflate_alloc_decompressor();
@@ -304,6 +304,28 @@ TEST(CodecPng, FastWritesReadBackExactly) {
   // Flat art is what screenshots are: it must shrink a lot, not just be valid.
   Image art = flatArt(1280, 96);
   EXPECT_LT(encodePng(art, nullptr, true)->size(), art.pixels.size() * 3 / 50);
+  // Rows that repeat the one above cost a few bytes each after the first,
+  // however many rows the compressor holds at a time.
+  Image repeated(300, 400);
+  Image row = noise(300, 1, true);
+  for (int y = 0; y < repeated.height; ++y) std::copy(row.pixels.begin(), row.pixels.end(), repeated.pixels.begin() + y * 300);
+  EXPECT_LT(encodePng(repeated, nullptr, true)->size(), 300 * 4 + 400 * 8);
+  // A patch repeated along the rows (glyphs, buttons) is found too.
+  Image tiles(200, 40);
+  Image tile = noise(40, 40, true);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 200; ++x) tiles.at(x, y) = tile.at(x % 40, y);
+  auto tiled = encodePng(tiles, nullptr, true);
+  EXPECT_LT(tiled->size(), 40 * 40 * 4 * 2);
+  auto back = decodePng(*tiled);
+  ASSERT_TRUE(back);
+  std::vector<uint32_t> expected;
+  for (uint32_t p : tiles.pixels) {
+    uint8_t r, g, b, a;
+    unpremultiply(p, r, g, b, a);
+    expected.push_back(premultiply(r, g, b, a));
+  }
+  EXPECT_EQ(back->pixels, expected);
 }
 
 TEST(CodecPng, OpaqueWriteIgnoresAlpha) {

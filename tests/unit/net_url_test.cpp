@@ -102,6 +102,10 @@ TEST(NetUrl, PlainAddressesAreReadAsLibcurlReadsThem) {
       "http://255.255.255.255:1/",
       "https://a.b.c.d.e/",
       "https://x1.y2/",
+      "https://x.y?a#b#c",
+      "http://h.com?a?b",
+      "http://h.com:0/",
+      "http://-h-.com/",
   };
   for (const char* url : plain) {
     auto mine = parsePlainUrl(url);

@@ -1,7 +1,6 @@
 #include "runtime/app/Application.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <csignal>
@@ -112,7 +111,7 @@ bool Application::init() {
       h = int(stage_->stageHeight() * fit);
     }
     window_ = sdl().CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
       log(std::string("[runtime] no window: ") + sdl().GetError());
       return false;

@@ -7,8 +7,13 @@
 #include <png.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "runtime/codec/Deflate.h"
 #include "runtime/codec/Picture.h"
@@ -39,6 +44,25 @@ bool leavesSamplesAlone(const uint8_t* type) {
   return false;
 }
 
+// A pixel's bytes in a word, in memory order, and back; the byte-wise sums
+// below do not care which order that is.
+template <size_t Bpp>
+inline uint32_t loadPixel(const uint8_t* p) {
+  uint32_t v = 0;
+  std::memcpy(&v, p, Bpp);
+  return v;
+}
+template <size_t Bpp>
+inline void storePixel(uint8_t* p, uint32_t v) {
+  std::memcpy(p, &v, Bpp);
+}
+// Each byte of x plus the same byte of y, modulo 256.
+inline uint32_t addBytes(uint32_t x, uint32_t y) {
+  return ((x & 0x7F7F7F7Fu) + (y & 0x7F7F7F7Fu)) ^ ((x ^ y) & 0x80808080u);
+}
+// Each byte's (x + y) / 2, rounded down.
+inline uint32_t halfSumBytes(uint32_t x, uint32_t y) { return (x & y) + (((x ^ y) & 0xFEFEFEFEu) >> 1); }
+
 inline uint8_t paeth(uint8_t a, uint8_t b, uint8_t c) {
   const int p = int(a) + int(b) - int(c);
   const int pa = std::abs(p - int(a)), pb = std::abs(p - int(b)), pc = std::abs(p - int(c));
@@ -46,33 +70,85 @@ inline uint8_t paeth(uint8_t a, uint8_t b, uint8_t c) {
   return pb <= pc ? b : c;
 }
 
+template <size_t Bpp>
+void paethRow(uint8_t* row, const uint8_t* up, size_t n) {
+#if defined(__SSE2__)
+  // One pixel at a time in 16-bit lanes: pa = |b - c|, pb = |a - c|,
+  // pc = |a + b - 2c|, and the first of a, b, c whose distance is smallest.
+  const __m128i zero = _mm_setzero_si128();
+  __m128i a = zero, c = zero;
+  auto absolute = [&](__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(zero, v)); };
+  for (size_t i = 0; i < n; i += Bpp) {
+    const __m128i b = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(loadPixel<Bpp>(up + i))), zero);
+    const __m128i bc = _mm_sub_epi16(b, c), ac = _mm_sub_epi16(a, c);
+    const __m128i pa = absolute(bc), pb = absolute(ac), pc = absolute(_mm_add_epi16(bc, ac));
+    const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+    const __m128i takeA = _mm_cmpeq_epi16(smallest, pa), takeB = _mm_cmpeq_epi16(smallest, pb);
+    const __m128i bOrC = _mm_or_si128(_mm_and_si128(takeB, b), _mm_andnot_si128(takeB, c));
+    const __m128i nearest = _mm_or_si128(_mm_and_si128(takeA, a), _mm_andnot_si128(takeA, bOrC));
+    const __m128i x = _mm_add_epi8(_mm_packus_epi16(nearest, nearest), _mm_cvtsi32_si128(int(loadPixel<Bpp>(row + i))));
+    storePixel<Bpp>(row + i, uint32_t(_mm_cvtsi128_si32(x)));
+    a = _mm_unpacklo_epi8(x, zero);
+    c = b;
+  }
+#else
+  for (size_t i = 0; i < Bpp; ++i) row[i] = uint8_t(row[i] + up[i]);
+  for (size_t i = Bpp; i < n; ++i) row[i] = uint8_t(row[i] + paeth(row[i - Bpp], up[i], up[i - Bpp]));
+#endif
+}
+
 // Undoes a row's filter in place; `up` is the row above, already undone
-// (nullptr for the first row, which has zeros above it).
-bool unfilter(uint8_t filter, uint8_t* row, const uint8_t* up, size_t n, size_t bpp) {
+// (zeros above the first row).
+template <size_t Bpp>
+bool unfilter(uint8_t filter, uint8_t* __restrict row, const uint8_t* __restrict up, size_t n) {
   switch (filter) {
     case 0: return true;
     case 1:
-      for (size_t i = bpp; i < n; ++i) row[i] = uint8_t(row[i] + row[i - bpp]);
+      for (uint32_t i = 0, left = 0; i < n; i += Bpp) storePixel<Bpp>(row + i, left = addBytes(loadPixel<Bpp>(row + i), left));
       return true;
-    case 2:
-      if (up)
-        for (size_t i = 0; i < n; ++i) row[i] = uint8_t(row[i] + up[i]);
+    case 2: {
+      size_t i = 0;
+#if defined(__SSE2__)
+      for (; i + 16 <= n; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(up + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_add_epi8(x, b));
+      }
+#endif
+      for (; i < n; ++i) row[i] = uint8_t(row[i] + up[i]);
       return true;
+    }
     case 3:
-      for (size_t i = 0; i < n; ++i) {
-        const unsigned left = i >= bpp ? row[i - bpp] : 0, above = up ? up[i] : 0;
-        row[i] = uint8_t(row[i] + ((left + above) >> 1));
-      }
+      for (uint32_t i = 0, left = 0; i < n; i += Bpp)
+        storePixel<Bpp>(row + i, left = addBytes(loadPixel<Bpp>(row + i), halfSumBytes(left, loadPixel<Bpp>(up + i))));
       return true;
-    case 4:
-      for (size_t i = 0; i < n; ++i) {
-        const uint8_t left = i >= bpp ? row[i - bpp] : 0, above = up ? up[i] : 0;
-        const uint8_t corner = up && i >= bpp ? up[i - bpp] : 0;
-        row[i] = uint8_t(row[i] + paeth(left, above, corner));
-      }
-      return true;
+    case 4: paethRow<Bpp>(row, up, n); return true;
     default: return false;
   }
+}
+
+// Straight RGBA to premultiplied words, exactly as premultiply() does it.
+void premultiplyRow(const uint8_t* s, uint32_t* out, size_t width) {
+  size_t x = 0;
+#if defined(__SSE2__)
+  // Four pixels at a time, two to a register in 16-bit lanes: each colour
+  // times alpha, alpha times 255, rounded as mulDiv255 rounds, red and blue
+  // swapped into the word's order.
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+  const __m128i colours = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1), opaque = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+  auto times = [&](__m128i v) {
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF);
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(v, _mm_or_si128(_mm_and_si128(alpha, colours), opaque)), half);
+    const __m128i r = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(r, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+  };
+  for (; x + 4 <= width; x += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4));
+    const __m128i words = _mm_packus_epi16(times(_mm_unpacklo_epi8(v, zero)), times(_mm_unpackhi_epi8(v, zero)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), words);
+  }
+#endif
+  for (; x < width; ++x) out[x] = premultiply(s[x * 4], s[x * 4 + 1], s[x * 4 + 2], s[x * 4 + 3]);
 }
 
 // 8-bit RGB and RGBA without interlacing, with no chunk that changes the
@@ -140,17 +216,19 @@ std::optional<Image> decodeCommonPng(std::span<const uint8_t> bytes, const Decod
   if (result != LIBDEFLATE_SUCCESS || used != dataSize) return std::nullopt;
 
   Image img(static_cast<int>(width), static_cast<int>(height));
-  const uint8_t* up = nullptr;
+  const std::vector<uint8_t> zeros(rowBytes, 0);
+  const uint8_t* up = zeros.data();
   for (uint32_t y = 0; y < height; ++y) {
     uint8_t* row = raw.get() + size_t(y) * (rowBytes + 1);
-    if (!unfilter(row[0], row + 1, up, rowBytes, channels)) return std::nullopt;
+    const bool known = channels == 3 ? unfilter<3>(row[0], row + 1, up, rowBytes) : unfilter<4>(row[0], row + 1, up, rowBytes);
+    if (!known) return std::nullopt;
     up = row + 1;
     const uint8_t* s = row + 1;
     uint32_t* px = img.pixels.data() + size_t(y) * width;
     if (channels == 3) {
       for (uint32_t x = 0; x < width; ++x, s += 3) px[x] = 0xFF000000u | uint32_t(s[0]) << 16 | uint32_t(s[1]) << 8 | s[2];
     } else {
-      for (uint32_t x = 0; x < width; ++x, s += 4) px[x] = premultiply(s[0], s[1], s[2], s[3]);
+      premultiplyRow(s, px, width);
     }
   }
   return img;
@@ -162,37 +240,56 @@ bool allOpaque(const Image& image) {
   return (all >> 24) == 0xFF;
 }
 
-// Our own writer: rows unfiltered (flat art repeats itself along and down
-// the rows, which the row compressor finds directly), one data chunk.
-std::optional<Bytes> encodeQuickPng(const Image& image, bool alpha, std::string* error) {
-  const size_t width = size_t(image.width), height = size_t(image.height);
-  const size_t channels = alpha ? 4 : 3, rowBytes = width * channels + 1, rawSize = rowBytes * height;
-  auto raw = std::make_unique_for_overwrite<uint8_t[]>(rawSize);
-  for (size_t y = 0; y < height; ++y) {
-    uint8_t* o = raw.get() + y * rowBytes;
-    *o++ = 0;  // no filter
-    const uint32_t* px = image.pixels.data() + y * width;
-    if (!alpha) {
-      for (size_t x = 0; x < width; ++x, o += 3) {
-        const uint32_t p = px[x];
-        o[0] = uint8_t(p >> 16), o[1] = uint8_t(p >> 8), o[2] = uint8_t(p);
-      }
-    } else {
-      for (size_t x = 0; x < width; ++x, o += 4) unpremultiply(px[x], o[0], o[1], o[2], o[3]);
+// A row of the picture as a PNG holds it: the filter byte (none: flat art
+// repeats itself along and down the rows, which the row compressor finds
+// directly), then RGB or straight RGBA.
+void opaqueRow(const void* context, size_t y, uint8_t* out) {
+  const Image& image = *static_cast<const Image*>(context);
+  const size_t width = size_t(image.width);
+  const uint32_t* px = image.pixels.data() + y * width;
+  *out++ = 0;
+  size_t x = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Four pixels to twelve bytes: each word byte-swapped has red, green and
+    // blue in its low three bytes in memory order.
+    for (; x + 4 <= width; x += 4, out += 12) {
+      const uint64_t p0 = __builtin_bswap32(px[x]) >> 8, p1 = __builtin_bswap32(px[x + 1]) >> 8;
+      const uint64_t p2 = __builtin_bswap32(px[x + 2]) >> 8, p3 = __builtin_bswap32(px[x + 3]) >> 8;
+      const uint64_t low = p0 | p1 << 24 | p2 << 48;
+      const uint32_t high = uint32_t(p2 >> 16 | p3 << 8);
+      std::memcpy(out, &low, 8);
+      std::memcpy(out + 8, &high, 4);
     }
   }
+  for (; x < width; ++x, out += 3) {
+    const uint32_t p = px[x];
+    out[0] = uint8_t(p >> 16), out[1] = uint8_t(p >> 8), out[2] = uint8_t(p);
+  }
+}
+
+void straightRow(const void* context, size_t y, uint8_t* out) {
+  const Image& image = *static_cast<const Image*>(context);
+  const uint32_t* px = image.pixels.data() + y * size_t(image.width);
+  *out++ = 0;
+  for (int x = 0; x < image.width; ++x, out += 4) unpremultiply(px[x], out[0], out[1], out[2], out[3]);
+}
+
+// Our own writer: one data chunk from the row compressor.
+std::optional<Bytes> encodeQuickPng(const Image& image, bool alpha, std::string* error) {
+  const size_t width = size_t(image.width), height = size_t(image.height);
+  const size_t channels = alpha ? 4 : 3, rowBytes = width * channels + 1;
   Bytes out(kSignature, kSignature + 8);
   uint8_t header[8 + 13 + 4] = {0, 0, 0, 13, 'I', 'H', 'D', 'R'};
   putBe32(header + 8, uint32_t(width));
   putBe32(header + 12, uint32_t(height));
-  header[16] = 8;                 // bits per sample
-  header[17] = alpha ? 6 : 2;     // RGBA or RGB
+  header[16] = 8;              // bits per sample
+  header[17] = alpha ? 6 : 2;  // RGBA or RGB
   putBe32(header + 21, libdeflate_crc32(0, header + 4, 17));
   out.insert(out.end(), header, header + sizeof header);
   const size_t dataAt = out.size();
   static const uint8_t kDataStart[8] = {0, 0, 0, 0, 'I', 'D', 'A', 'T'};
   out.insert(out.end(), kDataStart, kDataStart + 8);
-  deflateRows(raw.get(), rawSize, channels, rowBytes, out);
+  deflateRows(rowBytes, height, channels, alpha ? straightRow : opaqueRow, &image, out);
   const size_t length = out.size() - dataAt - 8;
   if (length > 0x7FFFFFFFu) {
     fail(error, "picture too large for PNG");

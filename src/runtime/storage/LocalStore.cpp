@@ -93,6 +93,10 @@ LocalStore::OpenResult LocalStore::tryOpen(std::string& error) {
   }
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, 2000);
+  // Closing leaves the journal to the next opening instead of copying it
+  // into the database and waiting for the disk twice: every commit in it is
+  // on the disk already, and SQLite folds it in by itself once it grows.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   auto failed = [&]() {
     int code = sqlite3_errcode(db_);
     close();
