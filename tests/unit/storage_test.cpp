@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "runtime/core/Log.h"
@@ -214,6 +216,130 @@ TEST_F(StorageTest, ANewDatabaseFileStandsAloneBeforeAnyRecord) {
   store.close();
   LocalStore again;
   ASSERT_TRUE(again.open(dir_));
+  EXPECT_EQ(again.get("localization"), (Record{{"loc", "EN"}}));
+}
+
+// The files SQLite asks the disk to wait for, in order ("main", "wal",
+// "journal"), seen through a file layer of its own put in front of the
+// default one while it lives.
+class SyncLog {
+ public:
+  SyncLog() {
+    base_ = sqlite3_vfs_find(nullptr);
+    vfs_ = *base_;
+    vfs_.zName = "sync-log";
+    vfs_.szOsFile = int(sizeof(File)) + base_->szOsFile;
+    vfs_.xOpen = &open;
+    methods_ = {};
+    current_ = this;
+    sqlite3_vfs_register(&vfs_, 1);
+  }
+  ~SyncLog() {
+    sqlite3_vfs_register(base_, 1);
+    sqlite3_vfs_unregister(&vfs_);
+    current_ = nullptr;
+  }
+  std::vector<std::string> take() { return std::exchange(syncs_, {}); }
+
+ private:
+  struct File {
+    sqlite3_file header;
+    const char* kind;
+    sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
+  };
+  static File* of(sqlite3_file* f) { return reinterpret_cast<File*>(f); }
+
+  static int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* out, int flags, int* outFlags) {
+    File* f = of(out);
+    f->kind = flags & SQLITE_OPEN_MAIN_DB ? "main" : flags & SQLITE_OPEN_WAL ? "wal" : "journal";
+    int rc = current_->base_->xOpen(current_->base_, name, f->real(), flags, outFlags);
+    if (!f->real()->pMethods) {
+      f->header.pMethods = nullptr;
+      return rc;
+    }
+    auto& m = current_->methods_;
+    if (!m.iVersion) {
+      m = *f->real()->pMethods;  // every call passed on, the sync noted first
+      m.xClose = [](sqlite3_file* p) { return of(p)->real()->pMethods->xClose(of(p)->real()); };
+      m.xRead = [](sqlite3_file* p, void* b, int n, sqlite3_int64 at) { return of(p)->real()->pMethods->xRead(of(p)->real(), b, n, at); };
+      m.xWrite = [](sqlite3_file* p, const void* b, int n, sqlite3_int64 at) { return of(p)->real()->pMethods->xWrite(of(p)->real(), b, n, at); };
+      m.xTruncate = [](sqlite3_file* p, sqlite3_int64 n) { return of(p)->real()->pMethods->xTruncate(of(p)->real(), n); };
+      m.xSync = [](sqlite3_file* p, int flags) {
+        current_->syncs_.push_back(of(p)->kind);
+        return of(p)->real()->pMethods->xSync(of(p)->real(), flags);
+      };
+      m.xFileSize = [](sqlite3_file* p, sqlite3_int64* n) { return of(p)->real()->pMethods->xFileSize(of(p)->real(), n); };
+      m.xLock = [](sqlite3_file* p, int l) { return of(p)->real()->pMethods->xLock(of(p)->real(), l); };
+      m.xUnlock = [](sqlite3_file* p, int l) { return of(p)->real()->pMethods->xUnlock(of(p)->real(), l); };
+      m.xCheckReservedLock = [](sqlite3_file* p, int* r) { return of(p)->real()->pMethods->xCheckReservedLock(of(p)->real(), r); };
+      m.xFileControl = [](sqlite3_file* p, int op, void* a) { return of(p)->real()->pMethods->xFileControl(of(p)->real(), op, a); };
+      m.xSectorSize = [](sqlite3_file* p) { return of(p)->real()->pMethods->xSectorSize(of(p)->real()); };
+      m.xDeviceCharacteristics = [](sqlite3_file* p) { return of(p)->real()->pMethods->xDeviceCharacteristics(of(p)->real()); };
+      m.xShmMap = [](sqlite3_file* p, int i, int n, int e, void volatile** out) { return of(p)->real()->pMethods->xShmMap(of(p)->real(), i, n, e, out); };
+      m.xShmLock = [](sqlite3_file* p, int o, int n, int f) { return of(p)->real()->pMethods->xShmLock(of(p)->real(), o, n, f); };
+      m.xShmBarrier = [](sqlite3_file* p) { of(p)->real()->pMethods->xShmBarrier(of(p)->real()); };
+      m.xShmUnmap = [](sqlite3_file* p, int d) { return of(p)->real()->pMethods->xShmUnmap(of(p)->real(), d); };
+      m.xFetch = [](sqlite3_file* p, sqlite3_int64 at, int n, void** out) { return of(p)->real()->pMethods->xFetch(of(p)->real(), at, n, out); };
+      m.xUnfetch = [](sqlite3_file* p, sqlite3_int64 at, void* b) { return of(p)->real()->pMethods->xUnfetch(of(p)->real(), at, b); };
+    }
+    f->header.pMethods = &m;
+    return rc;
+  }
+
+  static inline SyncLog* current_ = nullptr;
+  sqlite3_vfs* base_ = nullptr;
+  sqlite3_vfs vfs_{};
+  sqlite3_io_methods methods_{};
+  std::vector<std::string> syncs_;
+};
+
+// A record written as stored is on the disk when flush returns; one written
+// as a cache is not waited for, and the next stored write waits again.
+TEST_F(StorageTest, AFlushWaitsForTheDiskUnlessItIsACacheWrite) {
+  using rt::files::Durability;
+  SyncLog syncs;
+  LocalStore store;
+  ASSERT_TRUE(store.open(dir_));
+  syncs.take();
+  struct Step {
+    const char* what;
+    Durability durability;
+    int value;
+    bool waits;
+  };
+  const Step steps[] = {
+      {"stored", Durability::Stored, 1, true},     {"cache", Durability::Cache, 2, false},
+      {"stored after a cache write", Durability::Stored, 3, true}, {"cache again", Durability::Cache, 4, false},
+      {"unchanged, stored", Durability::Stored, 4, false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    store.setValue("pubEU", "level", step.value);
+    ASSERT_TRUE(store.flush("pubEU", step.durability));
+    const auto seen = syncs.take();
+    EXPECT_EQ(!seen.empty(), step.waits);
+    for (const auto& kind : seen) EXPECT_EQ(kind, "wal");
+  }
+}
+
+// Opening a new store puts its file on the disk before any record can rest
+// on it; opening one that exists and closing either wait for nothing.
+TEST_F(StorageTest, OnlyANewStoreWaitsForTheDiskWhenItOpens) {
+  SyncLog syncs;
+  {
+    LocalStore store;
+    ASSERT_TRUE(store.open(dir_));
+    const auto seen = syncs.take();
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "main"), seen.end()) << "the new file itself is on the disk";
+    store.setValue("localization", "loc", "EN");
+    ASSERT_TRUE(store.flush("localization"));
+    syncs.take();
+    store.close();
+    EXPECT_TRUE(syncs.take().empty()) << "closing";
+  }
+  LocalStore again;
+  ASSERT_TRUE(again.open(dir_));
+  EXPECT_TRUE(syncs.take().empty()) << "opening a store that exists";
   EXPECT_EQ(again.get("localization"), (Record{{"loc", "EN"}}));
 }
 
