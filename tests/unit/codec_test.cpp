@@ -310,6 +310,22 @@ TEST(CodecPng, FastWritesReadBackExactly) {
   Image row = noise(300, 1, true);
   for (int y = 0; y < repeated.height; ++y) std::copy(row.pixels.begin(), row.pixels.end(), repeated.pixels.begin() + y * 300);
   EXPECT_LT(encodePng(repeated, nullptr, true)->size(), 300 * 4 + 400 * 8);
+  // A patch repeated along the rows (glyphs, buttons) is found too.
+  Image tiles(200, 40);
+  Image tile = noise(40, 40, true);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 200; ++x) tiles.at(x, y) = tile.at(x % 40, y);
+  auto tiled = encodePng(tiles, nullptr, true);
+  EXPECT_LT(tiled->size(), 40 * 40 * 4 * 2);
+  auto back = decodePng(*tiled);
+  ASSERT_TRUE(back);
+  std::vector<uint32_t> expected;
+  for (uint32_t p : tiles.pixels) {
+    uint8_t r, g, b, a;
+    unpremultiply(p, r, g, b, a);
+    expected.push_back(premultiply(r, g, b, a));
+  }
+  EXPECT_EQ(back->pixels, expected);
 }
 
 TEST(CodecPng, OpaqueWriteIgnoresAlpha) {

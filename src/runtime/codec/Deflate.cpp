@@ -42,10 +42,12 @@ struct LengthTable {
 };
 constexpr LengthTable kLengths;
 
+// Distance 1..32768 -> its code: two codes for each power of two past 4.
 int distCode(size_t dist) {
-  int c = 0;
-  while (c + 1 < kDistSymbols && kDistBase[c + 1] <= dist) ++c;
-  return c;
+  const uint32_t x = uint32_t(dist - 1);
+  if (x < 4) return int(x);
+  const int bits = std::bit_width(x) - 1;
+  return 2 * bits + int((x >> (bits - 1)) & 1);
 }
 
 // Code lengths of a Huffman code for `freq`, none longer than `limit`. The
@@ -284,16 +286,31 @@ void writeBlock(Block& block, bool last, BitWriter& writer) {
 
 namespace {
 
+// Where neither of those repeats, the last place the next four bytes were
+// seen (looked up only there, one pixel at a time: repeated glyphs, buttons
+// and patterns along a row or a few rows up).
+constexpr int kSeenBits = 14;
+constexpr size_t kSeenMatch = 6;  // shorter far repeats cost more than they save
+
+inline uint32_t seenSlot(const uint8_t* at) {
+  uint32_t v;
+  std::memcpy(&v, at, 4);
+  return (v * 2654435761u) >> (32 - kSeenBits);
+}
+
 // The stream is asked of `fill` a band at a time into a buffer that keeps
-// the bytes a repeat may reach back to before the band: the bytes never need
-// to exist all at once, and what is compressed stays in the cache.
+// the window a repeat may reach back into before the band: the bytes never
+// need to exist all at once, and what is compressed stays in the cache.
 // fill(dst) writes at most `band` bytes and says how many.
+// `rowBytes` (0: no rows) also says where pixels start: after each row's
+// first byte, its filter. Places are looked at a pixel at a time, from a
+// pixel's start, so that what was seen before is found again.
 template <class Fill>
 void compress(size_t size, size_t pixelBytes, size_t rowBytes, size_t band, Fill fill, std::vector<uint8_t>& out) {
   const size_t near = pixelBytes > 0 && pixelBytes <= kWindow ? pixelBytes : 0;
   const size_t far = rowBytes > 0 && rowBytes <= kWindow && rowBytes != near ? rowBytes : 0;
-  const size_t keep = std::max(near, far);
-  band = std::max(band, keep);
+  const size_t keep = kWindow;
+  std::vector<uint32_t> seen(size_t(1) << kSeenBits, 0);  // position + 1 of the last four bytes with that slot
   // No token costs more than two bytes per byte it stands for (a match of
   // three at most 48 bits, a literal at most 15), and a block's tables fit
   // in a kilobyte; memory left untouched costs nothing.
@@ -322,6 +339,24 @@ void compress(size_t size, size_t pixelBytes, size_t rowBytes, size_t band, Fill
   block.tokens.reserve(kBlockTokens);
   const int nearCode = near ? distCode(near) : 0, farCode = far ? distCode(far) : 0;
   size_t p = 0;
+  size_t inRow = 0;         // p's place in its row (with rows)
+  bool offPixel = false;    // a repeat may have ended inside a pixel
+  auto advance = [&](size_t n) {
+    p += n;
+    if (rowBytes)
+      for (inRow += n; inRow >= rowBytes;) inRow -= rowBytes;
+  };
+  // Literals from p to where a pixel starts next (a whole pixel from a
+  // pixel's start).
+  auto toNextPixel = [&]() -> size_t {
+    if (!near) return 1;
+    if (rowBytes && inRow == 0) return 1;  // the filter byte
+    if (offPixel) {
+      offPixel = false;
+      if (const size_t into = (rowBytes ? inRow - 1 : p) % near) return near - into;
+    }
+    return near;
+  };
   do {
     block.tokens.clear();
     block.litLenFreq.fill(0);
@@ -344,19 +379,30 @@ void compress(size_t size, size_t pixelBytes, size_t rowBytes, size_t band, Fill
         const size_t l = matchLength(at, at - far, limit);
         if (l >= 5 && l > best) best = l, dist = far, code = farCode;
       }
+      if (best < kSeenMatch && limit >= 4) {
+        uint32_t& slot = seen[seenSlot(at)];
+        const size_t then = slot;  // 0: never
+        slot = uint32_t(p + 1);
+        if (then > base && p + 1 - then <= kWindow) {
+          const size_t d = p + 1 - then;
+          const size_t l = matchLength(at, at - d, limit);
+          if (l >= kSeenMatch && l > best) best = l, dist = d, code = distCode(d);
+        }
+      }
       if (best) {
         block.tokens.push_back(uint32_t(best << 16 | dist));
         ++block.litLenFreq[257 + kLengths.code[best]];
         ++block.distFreq[size_t(code)];
-        p += best;
+        advance(best);
+        offPixel = true;
       } else {
         // No repeat here: the rest of the pixel goes too, unlooked at.
-        const size_t n = std::min(limit, std::max<size_t>(near, 1));
+        const size_t n = std::min(limit, toNextPixel());
         for (size_t i = 0; i < n; ++i) {
           block.tokens.push_back(at[i]);
           ++block.litLenFreq[at[i]];
         }
-        p += n;
+        advance(n);
       }
     }
     writeBlock(block, p >= size, bits);

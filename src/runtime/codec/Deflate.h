@@ -1,7 +1,8 @@
 #pragma once
 // A zlib stream writer made for picture rows, far quicker than a general
-// compressor: the only repeats it looks for are the previous pixel and the
-// same place one row up, which is where flat art repeats itself. Each block
+// compressor: it looks for repeats of the previous pixel and of the same
+// place one row up, which is where flat art repeats itself, and only where
+// neither is there, at the last place the next bytes were seen. Each block
 // gets Huffman codes of its own, so what is not a repeat still shrinks.
 //
 //   std::vector<uint8_t> out;
@@ -18,8 +19,8 @@ using RowSource = void (*)(const void* context, size_t row, uint8_t* out);
 // Appends to `out` a complete zlib stream (header, deflate blocks, Adler-32)
 // holding `rows` rows of `rowBytes` bytes, asked of `source` a few at a time
 // (in order), so that the rows never need to be all in memory at once. The
-// repeats looked for are the previous pixel (`pixelBytes` back; 0 for none)
-// and the same place a row up (unless a row is past the 32 KiB window).
+// repeats looked for first are the previous pixel (`pixelBytes` back; 0 for
+// none) and the same place a row up (unless a row is past the 32 KiB window).
 void deflateRows(size_t rowBytes, size_t rows, size_t pixelBytes, RowSource source, const void* context,
                  std::vector<uint8_t>& out);
 

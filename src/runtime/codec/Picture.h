@@ -37,9 +37,10 @@ std::optional<Image> decodeJpeg(std::span<const uint8_t> bytes, std::string* err
 
 // PNG keeps the alpha channel (stored straight, as PNG requires; a picture
 // without any transparency is stored as RGB when written fast).
-// `fast` trades size for speed (a tenth more bytes than zlib's fastest level,
-// several times less work): for copies the program keeps for itself and reads
-// back, and for the many pictures a test run writes, not for files it hands on.
+// `fast` trades size for speed (files about as small as zlib's fastest level
+// makes them, for a quarter of the work and less): for copies the program
+// keeps for itself and reads back, and for the many pictures a test run
+// writes; files it hands on are written with libpng's default compression.
 std::optional<Bytes> encodePng(const Image& image, std::string* error = nullptr, bool fast = false);
 // A fast PNG of a screen's frame: RGB, every pixel taken as opaque whatever
 // its alpha says, with no copy of the frame made to force it.
