@@ -1,6 +1,6 @@
 // Any bytes as a downloaded picture: decode within small limits and, when a
-// picture comes out, encode it again and decode that. Refusals are expected;
-// crashes, leaks and undefined behaviour are not.
+// picture comes out, encode it again both ways and decode that. Refusals are
+// expected; crashes, leaks and undefined behaviour are not.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -28,9 +28,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t a = px >> 24;
     if (((px >> 16) & 0xFF) > a || ((px >> 8) & 0xFF) > a || (px & 0xFF) > a) __builtin_trap();  // premultiplied
   }
-  auto png = rt::codec::encodePng(*img);
-  if (!png) __builtin_trap();
-  auto back = rt::codec::decodePicture(*png, &why, limits);
-  if (!back || back->width != img->width || back->height != img->height) __builtin_trap();
+  // Written again, small and fast, it reads back as straight alpha gives it.
+  for (bool fast : {false, true}) {
+    auto png = rt::codec::encodePng(*img, &why, fast);
+    if (!png) __builtin_trap();
+    auto back = rt::codec::decodePicture(*png, &why, limits);
+    if (!back || back->width != img->width || back->height != img->height) __builtin_trap();
+    for (size_t i = 0; i < img->pixels.size(); ++i) {
+      uint8_t r, g, b, a;
+      rt::codec::unpremultiply(img->pixels[i], r, g, b, a);
+      if (back->pixels[i] != rt::codec::premultiply(r, g, b, a)) __builtin_trap();
+    }
+  }
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "localization/LanguageEngine.h"
+#include "runtime/text/FontSetup.h"
 #include "runtime/text/StyledText.h"
 #include "runtime/text/TextLayout.h"
 #include "shipped_texts.h"
@@ -257,6 +258,42 @@ TEST(TextMeasureMixedLine, WordBeginningsMeasureAsAlone) {
     measured += expectBeginningsAsAlone(words, alone, word, format);
   }
   EXPECT_GT(measured, 0u);
+}
+
+// A line measured at sizes never asked for before needs no new font request
+// (its faces are found once, at one size), and measures, with its height
+// and without, as the line laid out at that size does.
+TEST(TextMeasureNewSize, NoFontRequestsAndAsLaidOut) {
+  const char* texts[] = {"Tent Trail", "\u0627\u0644\u0639\u0631\u0628\u064A\u0629", "\u0E40\u0E25\u0E48\u0E19",
+                         "\u0939\u093F\u0928\u094D\u0926\u0940", "Ovrilla \u05E2\u05D1\u05E8\u05D9\u05EA",
+                         "\u304A\u3084\u3059\u307F"};
+  rt::text::TextLayout shaped, laidOut;
+  for (bool bold : {false, true}) {
+    for (const char* text : texts) {
+      auto line = [&](double size) {
+        rt::TextFormat format = rt::TextFormat::defaults();
+        format.size = size;
+        format.bold = bold;
+        rt::text::StyledText st;
+        st.assign(text, format);
+        return st;
+      };
+      double width = 0, height = 0;
+      ASSERT_TRUE(shaped.measureLine(line(12), false, nullptr, width, &height)) << text;
+      for (double size : {7.0, 13.5, 26.0, 49.0, 111.0}) {
+        const rt::text::StyledText st = line(size);
+        const size_t asked = rt::text::FontSetup::fontRequests();
+        double alone = 0;
+        ASSERT_TRUE(shaped.measureLine(st, false, nullptr, width, &height)) << text << " at " << size;
+        ASSERT_TRUE(shaped.measureLine(st, false, nullptr, alone)) << text << " at " << size;
+        EXPECT_EQ(rt::text::FontSetup::fontRequests(), asked) << text << " at " << size;
+        laidOut.update(st, 600, false);
+        EXPECT_EQ(width, laidOut.textWidth()) << text << " at " << size << (bold ? " bold" : "");
+        EXPECT_EQ(alone, width) << text << " at " << size << (bold ? " bold" : "");
+        EXPECT_EQ(height, laidOut.textHeight()) << text << " at " << size << (bold ? " bold" : "");
+      }
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TextMeasureLine, ::testing::ValuesIn(LanguageEngine::LANGUAGE_ROWS),

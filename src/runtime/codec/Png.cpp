@@ -267,11 +267,22 @@ void opaqueRow(const void* context, size_t y, uint8_t* out) {
   }
 }
 
+// unpremultiply() inline: most pixels of a picture are wholly opaque or
+// wholly clear, and take no division.
 void straightRow(const void* context, size_t y, uint8_t* out) {
   const Image& image = *static_cast<const Image*>(context);
   const uint32_t* px = image.pixels.data() + y * size_t(image.width);
   *out++ = 0;
-  for (int x = 0; x < image.width; ++x, out += 4) unpremultiply(px[x], out[0], out[1], out[2], out[3]);
+  for (int x = 0; x < image.width; ++x, out += 4) {
+    const uint32_t p = px[x], a = p >> 24;
+    if (a == 255) {
+      out[0] = uint8_t(p >> 16), out[1] = uint8_t(p >> 8), out[2] = uint8_t(p), out[3] = 255;
+    } else if (a == 0) {
+      std::memset(out, 0, 4);
+    } else {
+      unpremultiply(p, out[0], out[1], out[2], out[3]);
+    }
+  }
 }
 
 // Our own writer: one data chunk from the row compressor.

@@ -7,6 +7,7 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -25,11 +26,16 @@
 // request. On one core the thread's making and the switches to it and back
 // cost more than the matching: here that work runs on the thread that asks,
 // as it would without threads. Every other thread is made as asked.
+namespace {
+std::atomic<size_t> fontRequestCount{0};
+}  // namespace
+
 extern "C" GThread* g_thread_new(const gchar* name, GThreadFunc func, gpointer data) {
   using Make = GThread* (*)(const gchar*, GThreadFunc, gpointer);
   static const Make make = reinterpret_cast<Make>(dlsym(RTLD_NEXT, "g_thread_new"));
-  if (name && (std::strcmp(name, rt::text::FontSetup::kMatchThread) == 0 ||
-               std::strcmp(name, rt::text::FontSetup::kSortThread) == 0)) {
+  const bool match = name && std::strcmp(name, rt::text::FontSetup::kMatchThread) == 0;
+  if (match) ++fontRequestCount;
+  if (match || (name && std::strcmp(name, rt::text::FontSetup::kSortThread) == 0)) {
     func(data);
     // The caller lets go of the thread it was given.
     return g_thread_ref(g_thread_self());
@@ -77,7 +83,16 @@ struct State {
   PangoContext* ctx = nullptr;
   FcConfig* config = nullptr;
   std::unordered_map<std::string, PangoFontset*> held;
+  std::map<std::pair<PangoFont*, int>, hb_font_t*> sized;  // each holds a reference to its font
 };
+
+void dropSized(State& s) {
+  for (auto& [key, font] : s.sized) {
+    if (font) hb_font_destroy(font);
+    g_object_unref(key.first);
+  }
+  s.sized.clear();
+}
 State& state() {
   static State s;
   return s;
@@ -236,8 +251,43 @@ void FontSetup::holdFontset(const PangoFontDescription* desc, PangoLanguage* lan
   s.held.emplace(std::move(key), pango_font_map_load_fontset(s.map, s.ctx, desc, language));
 }
 
+size_t FontSetup::fontRequests() { return fontRequestCount.load(); }
+
+hb_font_t* FontSetup::sizedFont(PangoFont* font, int loadedAt, int scale) {
+  auto& s = state();
+  if (!font || scale <= 0 || loadedAt <= 0) return nullptr;
+  const auto key = std::make_pair(font, scale);
+  auto it = s.sized.find(key);
+  if (it == s.sized.end()) {
+    if (s.sized.size() >= kMaxSizedFonts) dropSized(s);
+    hb_font_t* own = nullptr;
+    // Pango scales a face by its size alone where nothing transforms it:
+    // such a face is the same at every size but for the scale.
+    hb_font_t* ref = pango_font_get_hb_font(font);
+    PangoFontDescription* d = pango_font_describe_with_absolute_size(font);
+    const int size = pango_font_description_get_size(d);
+    pango_font_description_free(d);
+    int x = 0, y = 0;
+    if (ref) hb_font_get_scale(ref, &x, &y);
+    const float ptem = ref ? hb_font_get_ptem(ref) : 0;
+    if (ref && size == loadedAt && x == size && y == size && hb_font_get_synthetic_slant(ref) == 0 &&
+        (ptem == 0 || ptem == float(size / double(PANGO_SCALE)))) {
+      own = hb_font_create(hb_font_get_face(ref));
+      hb_font_set_scale(own, scale, scale);
+      if (ptem != 0) hb_font_set_ptem(own, float(scale / double(PANGO_SCALE)));
+      unsigned coords = 0;
+      const int* normalized = hb_font_get_var_coords_normalized(ref, &coords);
+      if (coords) hb_font_set_var_coords_normalized(own, normalized, coords);
+    }
+    it = s.sized.emplace(key, own).first;
+    g_object_ref(font);
+  }
+  return it->second ? hb_font_reference(it->second) : nullptr;
+}
+
 void FontSetup::shutdown() {
   auto& s = state();
+  dropSized(s);
   for (auto& [key, fontset] : s.held)
     if (fontset) g_object_unref(fontset);
   if (s.ctx) g_object_unref(s.ctx);

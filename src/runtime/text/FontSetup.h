@@ -5,6 +5,7 @@
 //
 //   rt::text::FontSetup::init("/path/to/fonts");   // once at start (optional)
 //   PangoContext* ctx = rt::text::FontSetup::context();
+#include <hb.h>
 #include <pango/pango.h>
 
 #include <string>
@@ -40,6 +41,20 @@ class FontSetup {
   // asked for, which costs more than the layouts themselves.
   static void holdFontset(const PangoFontDescription* desc, PangoLanguage* language);
   static constexpr size_t kMaxHeldFontsets = 8192;
+
+  // The HarfBuzz font of the face of `font` at `scale` (Pango units per em,
+  // the scale Pango gives the face at that size), a new reference for the
+  // caller: it shapes and measures exactly as the font Pango would load for
+  // that size does, without a font request. Measuring at a new size needs
+  // only the faces found at another. Null for a font Pango scales in its
+  // own way (transformed or slanted). Kept until the fonts are reloaded.
+  // `font` must be the face at `loadedAt` (Pango units), as asked for.
+  static hb_font_t* sizedFont(PangoFont* font, int loadedAt, int scale);
+  static constexpr size_t kMaxSizedFonts = 4096;
+
+  // Font requests Pango has made (each new size, weight, family list or
+  // language asks for one), for tests.
+  static size_t fontRequests();
 
   // The threads Pango makes to match a font request and to sort the faces
   // for it: their work is done on the thread that asks instead.

@@ -54,6 +54,7 @@ TextLayout::TextLayout() : layout_(pango_layout_new(FontSetup::context())) {}
 TextLayout::~TextLayout() {
   g_object_unref(layout_);
   if (lineAttrs_) pango_attr_list_unref(lineAttrs_);
+  if (itemAttrs_) pango_attr_list_unref(itemAttrs_);
   if (glyphs_) pango_glyph_string_free(glyphs_);
   dropWord();
   dropParagraph();
@@ -222,6 +223,58 @@ void TextLayout::useLineAttrs(const StyledText& st, const Look& look) {
   lineLook_ = look;
 }
 
+// Texts are measured at every size from the items of one size: the faces
+// Pango finds for a text do not depend on its size, and each face is then
+// shaped at the size measured (FontSetup::sizedFont). A fit trying many
+// sizes asks Pango for the fonts of one.
+constexpr int kItemScale = 12 * PANGO_SCALE;
+
+namespace {
+int shapedUnits(hb_buffer_t* buffer);
+}  // namespace
+
+void TextLayout::freeItems(Items& items) {
+  g_list_free_full(items.list, reinterpret_cast<GDestroyNotify>(pango_item_free));
+  for (hb_font_t* f : items.fonts)
+    if (f) hb_font_destroy(f);
+  items = Items();
+}
+
+TextLayout::Items TextLayout::measureItems(const StyledText& st, const Look& look, PangoDirection dir, bool anySize) {
+  const std::string& t = st.text();
+  useLineAttrs(st, look);
+  PangoContext* ctx = FontSetup::context();
+  Items items;
+  const int scale = static_cast<int>(std::lround(layoutSize(*look.last.size) * PANGO_SCALE));
+  if (anySize && scale != kItemScale) {
+    if (!itemAttrs_ || itemLook_ != look) {
+      if (itemAttrs_) pango_attr_list_unref(itemAttrs_);
+      itemAttrs_ = pango_attr_list_copy(lineAttrs_);
+      pango_attr_list_change(itemAttrs_, pango_attr_size_new(kItemScale));
+      itemLook_ = look;
+    }
+    items.list =
+        pango_itemize_with_base_dir(ctx, dir, t.c_str(), 0, static_cast<int>(t.size()), itemAttrs_, nullptr);
+    items.sized = true;
+    for (GList* i = items.list; i && items.sized; i = i->next) {
+      const PangoItem* item = static_cast<const PangoItem*>(i->data);
+      items.fonts.push_back(FontSetup::sizedFont(item->analysis.font, kItemScale, scale));
+      items.sized = items.fonts.back() != nullptr;
+    }
+    if (items.list && items.sized) return items;
+    freeItems(items);
+  }
+  // (The layout's holds on line breaks at a virama play no part here: the
+  // layout leaves such attributes out when it divides a text into items.)
+  items.list = pango_itemize_with_base_dir(ctx, dir, t.c_str(), 0, static_cast<int>(t.size()), lineAttrs_, nullptr);
+  for (GList* i = items.list; i; i = i->next) {
+    PangoFont* font = static_cast<const PangoItem*>(i->data)->analysis.font;
+    hb_font_t* hb = font ? pango_font_get_hb_font(font) : nullptr;
+    items.fonts.push_back(hb ? hb_font_reference(hb) : nullptr);
+  }
+  return items;
+}
+
 bool TextLayout::measureLine(const StyledText& st, bool wordWrap, const std::string* cjkFrom, double& width,
                              double* height) {
   if (wordWrap) return false;
@@ -229,18 +282,13 @@ bool TextLayout::measureLine(const StyledText& st, bool wordWrap, const std::str
   const std::optional<Look> look = lineLook(st, cjkFrom, dir);
   if (!look) return false;
   const std::string& t = st.text();
-  useLineAttrs(st, *look);
-  // (The layout's holds on line breaks at a virama play no part here: the
-  // layout leaves such attributes out when it divides a text into items.)
-  PangoContext* ctx = FontSetup::context();
-  GList* items =
-      pango_itemize_with_base_dir(ctx, dir, t.c_str(), 0, static_cast<int>(t.size()), lineAttrs_, nullptr);
+  Items items = measureItems(st, *look, dir, true);
   // Widths simply add up over items, and so do heights (the union of the
   // items' boxes on one baseline), except where a Chinese, Japanese or
   // Korean face takes part: the layout then puts its runs together on its
   // own terms.
-  if (height && items && items->next && look->anyCjk) {
-    g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
+  if (height && items.list && items.list->next && look->anyCjk) {
+    freeItems(items);
     return false;
   }
   int w = 0, top = 0, bottom = 0;
@@ -248,15 +296,36 @@ bool TextLayout::measureLine(const StyledText& st, bool wordWrap, const std::str
     // The text is shaped once more to be cut into parts (measurePart).
     dropParagraph();
     if (shapeParagraph(t, *look, items, w, top, bottom)) {
-      g_list_free(items);
       width = w / double(PANGO_SCALE);
       *height = (bottom - top) / double(PANGO_SCALE);
       return true;
     }
+  } else if (items.sized) {
+    // Shaped item by item as Pango shapes it at this size.
+    bool shaped = true;
+    size_t k = 0;
+    for (GList* i = items.list; i && shaped; i = i->next, ++k) {
+      const PangoItem* item = static_cast<const PangoItem*>(i->data);
+      shaped = shapeDirect(item->analysis, items.fonts[k], t, static_cast<size_t>(item->offset),
+                           static_cast<size_t>(item->length));
+      if (shaped) w += shapedUnits(hbBuffer_);
+    }
+    if (shaped) {
+      freeItems(items);
+      width = w / double(PANGO_SCALE);
+      return true;
+    }
+    w = 0;
+  }
+  if (items.sized) {
+    // A character without a glyph in its face: Pango shapes it, with the
+    // fonts of this size.
+    freeItems(items);
+    items = measureItems(st, *look, dir, false);
   }
   if (!glyphs_) glyphs_ = pango_glyph_string_new();
   bool first = true;
-  for (GList* i = items; i; i = i->next) {
+  for (GList* i = items.list; i; i = i->next) {
     PangoItem* item = static_cast<PangoItem*>(i->data);
     pango_shape_with_flags(t.c_str() + item->offset, item->length, t.c_str(), static_cast<int>(t.size()),
                            &item->analysis, glyphs_, PANGO_SHAPE_NONE);
@@ -281,9 +350,8 @@ bool TextLayout::measureLine(const StyledText& st, bool wordWrap, const std::str
     } else {
       w += pango_glyph_string_get_width(glyphs_);
     }
-    pango_item_free(item);
   }
-  g_list_free(items);
+  freeItems(items);
   width = w / double(PANGO_SCALE);
   if (height) *height = (bottom - top) / double(PANGO_SCALE);
   return true;
@@ -292,6 +360,8 @@ bool TextLayout::measureLine(const StyledText& st, bool wordWrap, const std::str
 void TextLayout::dropWord() {
   if (wordItem_) pango_item_free(wordItem_);
   wordItem_ = nullptr;
+  if (wordFont_) hb_font_destroy(wordFont_);
+  wordFont_ = nullptr;
   word_.clear();
   wordCuts_.clear();
 }
@@ -315,24 +385,25 @@ size_t ownPart(const std::string& word, size_t item, GUnicodeScript script) {
   return static_cast<size_t>(p - word.c_str());
 }
 
-// The width of what a buffer holds shaped, in pixels; Pango turns a
-// negative advance round.
-double shapedWidth(hb_buffer_t* buffer) {
+// The width of what a buffer holds shaped, in Pango units and in pixels;
+// Pango turns a negative advance round.
+int shapedUnits(hb_buffer_t* buffer) {
   unsigned n = 0;
   const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &n);
   int w = 0;
   for (unsigned i = 0; i < n; ++i) w += std::abs(pos[i].x_advance);
-  return w / double(PANGO_SCALE);
+  return w;
 }
+double shapedWidth(hb_buffer_t* buffer) { return shapedUnits(buffer) / double(PANGO_SCALE); }
 
 }  // namespace
 
 // Shapes as Pango shapes an item: the same face, direction, script,
 // language, cluster level, buffer flags, empty glyph for invisible
 // characters, features and context, so the advances are Pango's widths.
-bool TextLayout::shapeDirect(const PangoAnalysis& a, std::string_view text, size_t offset, size_t length) {
-  hb_font_t* font = a.font ? pango_font_get_hb_font(a.font) : nullptr;
-  if (!font) return false;
+bool TextLayout::shapeDirect(const PangoAnalysis& a, hb_font_t* font, std::string_view text, size_t offset,
+                             size_t length) {
+  if (!font || !a.font) return false;
   if (!hbBuffer_) hbBuffer_ = hb_buffer_create();
   hb_buffer_clear_contents(hbBuffer_);
   hb_buffer_set_direction(hbBuffer_, a.level % 2 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
@@ -359,10 +430,12 @@ bool TextLayout::shapeDirect(const PangoAnalysis& a, std::string_view text, size
 
 void TextLayout::dropParagraph() {
   for (PangoItem* item : para_.items) pango_item_free(item);
+  for (hb_font_t* font : para_.fonts)
+    if (font) hb_font_destroy(font);
   para_ = Paragraph();
 }
 
-bool TextLayout::shapeParagraph(const std::string& t, const Look& look, GList* items, int& width, int& top,
+bool TextLayout::shapeParagraph(const std::string& t, const Look& look, Items& items, int& width, int& top,
                                 int& bottom) {
   para_.itemOf.assign(t.size() + 1, -1);
   para_.before.assign(t.size() + 1, 0);
@@ -371,10 +444,11 @@ bool TextLayout::shapeParagraph(const std::string& t, const Look& look, GList* i
   std::vector<char> unsafe(t.size() + 1, 0);
   int k = 0;
   bool first = true;
-  for (GList* i = items; i; i = i->next, ++k) {
+  for (GList* i = items.list; i; i = i->next, ++k) {
     const PangoItem* item = static_cast<const PangoItem*>(i->data);
     const size_t offset = static_cast<size_t>(item->offset), length = static_cast<size_t>(item->length);
-    if (!shapeDirect(item->analysis, t, offset, length)) {
+    hb_font_t* font = items.fonts[static_cast<size_t>(k)];
+    if (!shapeDirect(item->analysis, font, t, offset, length)) {
       para_ = Paragraph();
       return false;
     }
@@ -389,11 +463,13 @@ bool TextLayout::shapeParagraph(const std::string& t, const Look& look, GList* i
       if (hb_glyph_info_get_glyph_flags(&info[g]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) unsafe[c] = 1;
     }
     for (size_t b = offset; b < offset + length && b < t.size(); ++b) para_.itemOf[b] = k;
-    // Every glyph of a face stands in the face's own line box.
-    PangoRectangle logical;
-    pango_font_get_glyph_extents(item->analysis.font, PANGO_GLYPH_EMPTY, nullptr, &logical);
-    top = first ? logical.y : std::min(top, logical.y);
-    bottom = first ? logical.y + logical.height : std::max(bottom, logical.y + logical.height);
+    // Every glyph of a face stands in the face's own line box, the face's
+    // extents at its size (as Pango reads them).
+    hb_font_extents_t extents;
+    hb_font_get_h_extents(font, &extents);
+    const int y = -extents.ascender, h = extents.ascender - extents.descender;
+    top = first ? y : std::min(top, y);
+    bottom = first ? y + h : std::max(bottom, y + h);
     first = false;
   }
   width = 0;
@@ -402,7 +478,10 @@ bool TextLayout::shapeParagraph(const std::string& t, const Look& look, GList* i
     para_.cut[b] = para_.cut[b] && !unsafe[b];
     width += advance[b];
   }
-  for (GList* i = items; i; i = i->next) para_.items.push_back(static_cast<PangoItem*>(i->data));
+  for (GList* i = items.list; i; i = i->next) para_.items.push_back(static_cast<PangoItem*>(i->data));
+  g_list_free(items.list);
+  para_.fonts = std::move(items.fonts);
+  items = Items();
   para_.text = t;
   para_.look = look;
   return true;
@@ -439,7 +518,9 @@ bool TextLayout::measurePart(const std::string& text, const TextFormat& format, 
     return true;
   }
   // Cut where the shaping may not be, the part is shaped again alone.
-  if (!shapeDirect(item->analysis, std::string_view(text).substr(begin, bytes), 0, bytes)) return false;
+  if (!shapeDirect(item->analysis, para_.fonts[static_cast<size_t>(k)], std::string_view(text).substr(begin, bytes), 0,
+                   bytes))
+    return false;
   width = shapedWidth(hbBuffer_);
   return true;
 }
@@ -456,14 +537,12 @@ bool TextLayout::shapeWord(const StyledText& st, const std::string* cjkFrom) {
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   if (pango_find_base_dir(t.c_str(), static_cast<int>(second - t.c_str())) == PANGO_DIRECTION_NEUTRAL) return false;
   G_GNUC_END_IGNORE_DEPRECATIONS
-  useLineAttrs(st, *look);
-  GList* items =
-      pango_itemize_with_base_dir(FontSetup::context(), dir, t.c_str(), 0, static_cast<int>(t.size()), lineAttrs_, nullptr);
-  if (!items) return false;
-  wordItem_ = static_cast<PangoItem*>(items->data);
-  g_list_free_full(items->next, reinterpret_cast<GDestroyNotify>(pango_item_free));
-  items->next = nullptr;
-  g_list_free(items);
+  Items items = measureItems(st, *look, dir, true);
+  if (!items.list) return false;
+  wordItem_ = static_cast<PangoItem*>(items.list->data);
+  std::swap(wordFont_, items.fonts[0]);
+  items.list = g_list_delete_link(items.list, items.list);
+  freeItems(items);
   const PangoAnalysis& a = wordItem_->analysis;
   const size_t usable = ownPart(t, static_cast<size_t>(wordItem_->length), GUnicodeScript(a.script));
   if (!a.font || a.gravity != PANGO_GRAVITY_SOUTH || usable == 0) {

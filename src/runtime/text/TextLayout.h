@@ -117,14 +117,27 @@ class TextLayout {
   // shapes an item with analysis `a` in it (the rest of the paragraph its
   // context), into hbBuffer_; false when a character has no glyph in the
   // face.
-  bool shapeDirect(const PangoAnalysis& a, std::string_view text, size_t offset, size_t length);
+  // with `font`, the HarfBuzz font of the item's face at the size shaped.
+  bool shapeDirect(const PangoAnalysis& a, hb_font_t* font, std::string_view text, size_t offset, size_t length);
   bool shapeWordStart(size_t bytes) {
-    return shapeDirect(wordItem_->analysis, std::string_view(word_).substr(0, bytes), 0, bytes);
+    return shapeDirect(wordItem_->analysis, wordFont_, std::string_view(word_).substr(0, bytes), 0, bytes);
   }
+  // The items of a one-line text in `look` and the HarfBuzz font of each
+  // one's face at the look's size. With `anySize` they may be the items of
+  // another size (`sized`): the same faces and boundaries, each font its
+  // face at the look's size; a text whose faces cannot be so is itemized
+  // at its own size.
+  struct Items {
+    GList* list = nullptr;
+    std::vector<hb_font_t*> fonts;  // references, one per item
+    bool sized = false;
+  };
+  Items measureItems(const StyledText& text, const Look& look, PangoDirection dir, bool anySize);
+  static void freeItems(Items& items);
   // Shapes the items of a text measureLine measures, keeping what
-  // measurePart reads; false (nothing kept, the items left to the caller)
-  // where a character has no glyph in its face.
-  bool shapeParagraph(const std::string& text, const Look& look, GList* items, int& width, int& top, int& bottom);
+  // measurePart reads (and the items); false (nothing kept, the items left
+  // to the caller) where a character has no glyph in its face.
+  bool shapeParagraph(const std::string& text, const Look& look, Items& items, int& width, int& top, int& bottom);
   void dropParagraph();
   void dropWord();
   PangoAttrList* formatAttrs(const StyledText& text, const Look& look);
@@ -139,11 +152,14 @@ class TextLayout {
   std::optional<Look> heldFor_;
   PangoAttrList* lineAttrs_ = nullptr;  // for measureLine, in lineLook_
   std::optional<Look> lineLook_;
+  PangoAttrList* itemAttrs_ = nullptr;  // lineAttrs_ at the size items are found at, for itemLook_
+  std::optional<Look> itemLook_;
   PangoGlyphString* glyphs_ = nullptr;
   // The word shaped by shapeWord: its item (face, level, script, language),
   // its text, and for each byte the width of the word up to it where the
   // shaping may be cut there (-1 where not).
   PangoItem* wordItem_ = nullptr;
+  hb_font_t* wordFont_ = nullptr;  // its face at the word's size
   std::string word_;
   std::vector<int> wordCuts_;
   hb_buffer_t* hbBuffer_ = nullptr;
@@ -155,6 +171,7 @@ class TextLayout {
     std::string text;
     std::optional<Look> look;
     std::vector<PangoItem*> items;
+    std::vector<hb_font_t*> fonts;  // each item's face at the text's size (references)
     std::vector<int> itemOf, before;
     std::vector<char> cut;
   } para_;
