@@ -240,9 +240,9 @@ void MoreGamesApp::download(const Record& r) {
         rec->icon_bmp = img;
         redraw();
         std::string why;
-        // A copy for the next start alone: written fast rather than small.
+        // A copy for the next start alone.
         // The record says so only once the icon is there.
-        auto png = rt::codec::encodePng(*img, &why, true);
+        auto png = rt::codec::encodePng(*img, &why);
         if (png && fs::writeFileAtomic(iconFile(key), *png, fs::Durability::Cache))
           writeInfo(*rec);
         else
