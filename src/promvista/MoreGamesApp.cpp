@@ -254,12 +254,12 @@ void MoreGamesApp::download(const Record& r) {
         rec->icon_loaded = true;
         rec->icon_bmp = img;
         redraw();
-        // A copy for the next start alone: a fresh encoding is written fast
-        // rather than small. The record says so only once the icon is there.
+        // A copy for the next start alone. The record says so only once the
+        // icon is there.
         bool kept = false;
         if (keepsAsItCame(bytes, *img)) {
           kept = fs::writeFileAtomic(iconFile(key), std::string_view(bytes), fs::Durability::Cache);
-        } else if (auto png = rt::codec::encodePng(*img, nullptr, true)) {
+        } else if (auto png = rt::codec::encodePng(*img)) {
           kept = fs::writeFileAtomic(iconFile(key), *png, fs::Durability::Cache);
         }
         if (kept)

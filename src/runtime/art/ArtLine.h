@@ -82,14 +82,14 @@ std::string quote(std::string_view s);
 template <class F>
 void forEachLine(std::string_view text, const std::string& file, F&& fn) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  int lineNo = 0;
+  SourcePos pos{file, 0};
   while (!text.empty()) {
     size_t nl = text.find('\n');
     std::string_view line = text.substr(0, nl);
     text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    ++lineNo;
-    fn(line, SourcePos{file, lineNo});
+    ++pos.line;
+    fn(line, static_cast<const SourcePos&>(pos));
   }
 }
 

@@ -109,8 +109,11 @@ void ClipReader::readTransform(ArtLine& line, Keyframe& k) const {
 
 // child SYMBOL [name=N] [depth=D] [frames=A-B] [transform of the first key]
 void ClipReader::child(ArtLine& line) {
-  std::vector<std::string_view> keys = {"name", "depth", "frames"};
-  keys.insert(keys.end(), kTransformKeys.begin(), kTransformKeys.end());
+  static const std::vector<std::string_view> keys = [] {
+    std::vector<std::string_view> k = {"name", "depth", "frames"};
+    k.insert(k.end(), kTransformKeys.begin(), kTransformKeys.end());
+    return k;
+  }();
   line.expectAttrs(keys, kTransformFlags);
   auto w = line.words();
   if (w.size() != 2) line.fail("write a child as: child SYMBOL name=NAME frames=A-B ...");

@@ -24,6 +24,8 @@ class Reader {
     if (!read_files_.insert(file).second) return;  // each file is read once
     lib_.files.push_back(file);
     forEachLine(text, file, [&](std::string_view raw, const SourcePos& pos) {
+      const size_t first = raw.find_first_not_of(" \t");
+      if (first == std::string_view::npos || raw[first] == '#') return;  // blank or a comment
       ArtLine line(raw, pos);
       if (!line.empty()) directive(line, depth);
     });
@@ -111,8 +113,9 @@ class Reader {
   Symbol& newSymbol(const ArtLine& line, const std::string& name, SymbolKind kind) {
     if (!isIdentifier(name))
       line.fail("bad symbol name " + quote(name) + " (letters, digits and _, not starting with a digit)");
-    if (const Symbol* old = lib_.find(name)) line.fail("symbol " + name + " is already defined at " + old->pos.str());
-    Symbol& s = lib_.symbols[name];
+    auto [at, fresh] = lib_.symbols.try_emplace(name);
+    if (!fresh) line.fail("symbol " + name + " is already defined at " + at->second.pos.str());
+    Symbol& s = at->second;
     s.name = name;
     s.kind = kind;
     s.pos = line.pos();
