@@ -43,7 +43,9 @@ class ArtLine {
   // unquoted word listed in `flags` (e.g. "bold") becomes a flag.
   void expectAttrs(const std::vector<std::string_view>& keys, const std::vector<std::string_view>& flags = {});
   std::optional<std::string> attr(std::string_view key) const;
-  bool has(std::string_view key) const { return attr(key).has_value(); }
+  // The same without a copy: the value, or null when the line has none.
+  const std::string* attrValue(std::string_view key) const;
+  bool has(std::string_view key) const { return attrValue(key) != nullptr; }
   bool flag(std::string_view name) const;
 
   [[noreturn]] void fail(const std::string& what) const { throw ArtError(pos_, what); }
