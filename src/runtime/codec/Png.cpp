@@ -1,5 +1,5 @@
-// PNG. The common pictures (8-bit RGB and RGBA, not interlaced) are read
-// with libdeflate in one call, and written fast with our own row compressor;
+// PNG. Pictures are written by our own row compressor. The common pictures
+// (8-bit RGB and RGBA, not interlaced) are read with libdeflate in one call;
 // everything else, and every file the quick reader has a doubt about, goes
 // through libpng's simplified API, which keeps its longjmp error handling
 // inside the library, away from our C++ frames.
@@ -362,31 +362,9 @@ std::optional<Image> decodePng(std::span<const uint8_t> bytes, std::string* erro
   return img;
 }
 
-std::optional<Bytes> encodePng(const Image& image, std::string* error, bool fast) {
+std::optional<Bytes> encodePng(const Image& image, std::string* error) {
   if (!encodable(image, error)) return std::nullopt;
-  if (fast) return encodeQuickPng(image, !allOpaque(image), error);
-  std::vector<uint8_t> rgba(image.pixels.size() * 4);
-  uint8_t* p = rgba.data();
-  for (uint32_t px : image.pixels) {
-    unpremultiply(px, p[0], p[1], p[2], p[3]);
-    p += 4;
-  }
-  png_image png;
-  std::memset(&png, 0, sizeof png);
-  png.version = PNG_IMAGE_VERSION;
-  png.width = uint32_t(image.width);
-  png.height = uint32_t(image.height);
-  png.format = PNG_FORMAT_RGBA;
-  // Written once into room for the largest file the picture can give: asking
-  // libpng for the size first would compress the whole picture twice.
-  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
-  Bytes out(size);
-  if (!png_image_write_to_memory(&png, out.data(), &size, 0, rgba.data(), 0, nullptr)) {
-    fail(error, std::string("PNG encoding failed: ") + png.message);
-    return std::nullopt;
-  }
-  out.resize(size);
-  return out;
+  return encodeQuickPng(image, !allOpaque(image), error);
 }
 
 std::optional<Bytes> encodeOpaquePng(const Image& image, std::string* error) {
