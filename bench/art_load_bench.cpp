@@ -15,6 +15,7 @@
 #include "runtime/display/RasterStore.h"
 #include "runtime/display/ShapeArt.h"
 #include "runtime/display/SymbolFactory.h"
+#include "runtime/render/RasterRuns.h"
 
 namespace {
 
@@ -54,6 +55,17 @@ void BM_RasteriseShape(benchmark::State& state, const char* symbol, double step)
 BENCHMARK_CAPTURE(BM_RasteriseShape, BackdropCalmArt1, "BackdropCalmArt1", 1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RasteriseShape, McBgCoverArt, "McBgCoverArt", 1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RasteriseShape, VecBgHoneyArt, "VecBgHoneyArt", std::sqrt(2.0))->Unit(benchmark::kMillisecond);
+
+// The runs the software painter lays a new raster with, made on its first
+// frame.
+void BM_RunsOfRaster(benchmark::State& state, const char* symbol) {
+  const auto lib = rt::art::readLibrary(libraryPath());
+  rt::art::ShapeDrawings drawings;
+  const auto raster = rt::RasterStore::make(*drawings.make(lib, *lib.find(symbol)), 1.0);
+  for (auto _ : state) benchmark::DoNotOptimize(rt::RasterRuns::of(*raster.image));
+}
+BENCHMARK_CAPTURE(BM_RunsOfRaster, BackdropCalmArt1, "BackdropCalmArt1")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunsOfRaster, McBgCoverArt, "McBgCoverArt")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

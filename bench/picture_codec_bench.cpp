@@ -3,7 +3,8 @@
 // iteration and reports ms_per_picture and kb_per_picture; the ones named
 // Libpng do the same work the way it was done through libpng before (zlib
 // level 1 without filters for screenshots; the simplified reader and a
-// premultiply for icons), so the two stand side by side in one run.
+// premultiply for icons; the simplified writer for the icons' copies), so
+// the two stand side by side in one run.
 //
 // Screenshots come from the folder the autopilot tests fill (run ctest first),
 // or from PICTURE_BENCH_SHOTS; icons from the publisher stand-in's pictures.
@@ -191,21 +192,46 @@ void IconDecode(benchmark::State& state) {
 }
 BENCHMARK(IconDecode)->Unit(benchmark::kMillisecond);
 
-// The copy of each icon kept for the next start.
-void IconCacheCopy(benchmark::State& state) {
+// The copy of each icon kept for the next start, as libpng's simplified
+// writer made it (default compression, RGBA) and as it is made now.
+void IconCacheCopyLibpng(benchmark::State& state) {
   std::vector<Image> decoded;
   for (const Bytes& file : icons()) decoded.push_back(*rt::codec::decodePicture(file));
-  const bool fast = state.range(0) != 0;
   PerPicture count;
   for (auto _ : state)
     for (const Image& img : decoded) {
-      auto out = rt::codec::encodePng(img, nullptr, fast);
+      std::vector<uint8_t> rgba(img.pixels.size() * 4);
+      for (size_t i = 0; i < img.pixels.size(); ++i)
+        rt::codec::unpremultiply(img.pixels[i], rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], rgba[i * 4 + 3]);
+      png_image png;
+      std::memset(&png, 0, sizeof png);
+      png.version = PNG_IMAGE_VERSION;
+      png.width = png_uint_32(img.width);
+      png.height = png_uint_32(img.height);
+      png.format = PNG_FORMAT_RGBA;
+      png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
+      Bytes out(size);
+      png_image_write_to_memory(&png, out.data(), &size, 0, rgba.data(), 0, nullptr);
+      ++count.pictures;
+      count.bytes += size;
+    }
+  count.report(state);
+}
+BENCHMARK(IconCacheCopyLibpng)->Unit(benchmark::kMillisecond);
+
+void IconCacheCopy(benchmark::State& state) {
+  std::vector<Image> decoded;
+  for (const Bytes& file : icons()) decoded.push_back(*rt::codec::decodePicture(file));
+  PerPicture count;
+  for (auto _ : state)
+    for (const Image& img : decoded) {
+      auto out = rt::codec::encodePng(img);
       ++count.pictures;
       count.bytes += out->size();
     }
   count.report(state);
 }
-BENCHMARK(IconCacheCopy)->ArgName("fast")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(IconCacheCopy)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,5 @@
 // Any bytes as a downloaded picture: decode within small limits and, when a
-// picture comes out, encode it again both ways and decode that. Refusals are
+// picture comes out, encode it again and decode that. Refusals are
 // expected; crashes, leaks and undefined behaviour are not.
 #include <cstddef>
 #include <cstdint>
@@ -28,9 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t a = px >> 24;
     if (((px >> 16) & 0xFF) > a || ((px >> 8) & 0xFF) > a || (px & 0xFF) > a) __builtin_trap();  // premultiplied
   }
-  // Written again, small and fast, it reads back as straight alpha gives it.
-  for (bool fast : {false, true}) {
-    auto png = rt::codec::encodePng(*img, &why, fast);
+  // Written again, it reads back as straight alpha gives it.
+  {
+    auto png = rt::codec::encodePng(*img, &why);
     if (!png) __builtin_trap();
     auto back = rt::codec::decodePicture(*png, &why, limits);
     if (!back || back->width != img->width || back->height != img->height) __builtin_trap();

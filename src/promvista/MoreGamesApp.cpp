@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "promvista/PromVista.h"
 #include "promvista/view/View.h"
@@ -14,6 +15,20 @@
 namespace ovrilla {
 
 namespace fs = rt::files;
+
+namespace {
+
+// A PNG is kept as it came when it holds no more than its pixels could need
+// stored raw: decoding it again gives the same picture, and nothing is
+// encoded. Another format, or a file padded out with chunks, is encoded
+// afresh, so the cache never holds more than the picture.
+bool keepsAsItCame(const std::string& bytes, const rt::Image& img) {
+  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  const size_t raw = (size_t(img.width) * 4 + 1) * size_t(img.height);
+  return bytes.size() >= 8 && std::memcmp(bytes.data(), kSignature, 8) == 0 && bytes.size() <= raw + raw / 64 + 4096;
+}
+
+}  // namespace
 
 MoreGamesApp::MoreGamesApp(std::string gameKey, ClickFn click) : key_(std::move(gameKey)), click_(std::move(click)) {
   view_ = std::make_unique<View>([this](const Record& r) { pressed(r); },
@@ -227,9 +242,9 @@ void MoreGamesApp::download(const Record& r) {
   if (!isPictureAddress(r->icon_url)) return;  // left to the retry limit
   std::weak_ptr<bool> alive = alive_;
   std::weak_ptr<GameInfo> weak = r;
-  loads_[key] = loader.fromUrl(
+  loads_[key] = loader.fromUrlWithBytes(
       r->icon_url,
-      [this, alive, weak, key](rt::ImagePtr img) {
+      [this, alive, weak, key](rt::ImagePtr img, const std::string& bytes) {
         auto rec = weak.lock();
         if (alive.expired()) return;
         loads_.erase(key);
@@ -239,11 +254,15 @@ void MoreGamesApp::download(const Record& r) {
         rec->icon_loaded = true;
         rec->icon_bmp = img;
         redraw();
-        std::string why;
-        // A copy for the next start alone: written fast rather than small.
-        // The record says so only once the icon is there.
-        auto png = rt::codec::encodePng(*img, &why, true);
-        if (png && fs::writeFileAtomic(iconFile(key), *png, fs::Durability::Cache))
+        // A copy for the next start alone. The record says so only once the
+        // icon is there.
+        bool kept = false;
+        if (keepsAsItCame(bytes, *img)) {
+          kept = fs::writeFileAtomic(iconFile(key), std::string_view(bytes), fs::Durability::Cache);
+        } else if (auto png = rt::codec::encodePng(*img)) {
+          kept = fs::writeFileAtomic(iconFile(key), *png, fs::Durability::Cache);
+        }
+        if (kept)
           writeInfo(*rec);
         else
           PromVista::debugLog("cannot keep the icon of " + key);

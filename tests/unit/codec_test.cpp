@@ -57,20 +57,17 @@ TEST(CodecPixels, PremultiplyAndBack) {
 
 TEST(CodecPng, RoundTripKeepsEveryPixel) {
   Image img = sample();
-  for (bool fast : {false, true}) {
-    SCOPED_TRACE(fast ? "fast" : "small");
-    auto png = encodePng(img, nullptr, fast);
-    ASSERT_TRUE(png);
-    EXPECT_EQ(sniffFormat(*png), PictureFormat::Png);
-    auto back = decodePicture(*png);
-    ASSERT_TRUE(back);
-    ASSERT_EQ(back->width, img.width);
-    ASSERT_EQ(back->height, img.height);
-    // Straight alpha in the file: low alphas lose a little colour precision.
-    for (size_t i = 0; i < img.pixels.size(); ++i) ASSERT_LE(maxChannelDiff(back->pixels[i], img.pixels[i]), 1) << i;
-    EXPECT_EQ(back->at(0, 0) >> 24, 0u);
-    EXPECT_EQ(back->at(15, 11) >> 24, 255u);
-  }
+  auto png = encodePng(img);
+  ASSERT_TRUE(png);
+  EXPECT_EQ(sniffFormat(*png), PictureFormat::Png);
+  auto back = decodePicture(*png);
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->width, img.width);
+  ASSERT_EQ(back->height, img.height);
+  // Straight alpha in the file: low alphas lose a little colour precision.
+  for (size_t i = 0; i < img.pixels.size(); ++i) ASSERT_LE(maxChannelDiff(back->pixels[i], img.pixels[i]), 1) << i;
+  EXPECT_EQ(back->at(0, 0) >> 24, 0u);
+  EXPECT_EQ(back->at(15, 11) >> 24, 255u);
 }
 
 // The row compressor's streams, read back by another inflater: nothing at
@@ -240,7 +237,7 @@ TEST(CodecPng, EveryLayoutReadsAsLibpngReadsIt) {
   }
 }
 
-// What the fast writer must cope with: long runs, rows repeating the one
+// What the writer must cope with: long runs, rows repeating the one
 // above, noise, rows too long to look back a row, a single pixel.
 TEST(CodecPng, FastWritesReadBackExactly) {
   auto flatArt = [](int w, int h) {
@@ -286,7 +283,7 @@ TEST(CodecPng, FastWritesReadBackExactly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto png = encodePng(c.img, nullptr, true);
+    auto png = encodePng(c.img);
     ASSERT_TRUE(png);
     auto reference = libpngRead(*png);
     ASSERT_TRUE(reference) << "libpng refuses the file";
@@ -303,19 +300,19 @@ TEST(CodecPng, FastWritesReadBackExactly) {
   }
   // Flat art is what screenshots are: it must shrink a lot, not just be valid.
   Image art = flatArt(1280, 96);
-  EXPECT_LT(encodePng(art, nullptr, true)->size(), art.pixels.size() * 3 / 50);
+  EXPECT_LT(encodePng(art)->size(), art.pixels.size() * 3 / 50);
   // Rows that repeat the one above cost a few bytes each after the first,
   // however many rows the compressor holds at a time.
   Image repeated(300, 400);
   Image row = noise(300, 1, true);
   for (int y = 0; y < repeated.height; ++y) std::copy(row.pixels.begin(), row.pixels.end(), repeated.pixels.begin() + y * 300);
-  EXPECT_LT(encodePng(repeated, nullptr, true)->size(), 300 * 4 + 400 * 8);
+  EXPECT_LT(encodePng(repeated)->size(), 300 * 4 + 400 * 8);
   // A patch repeated along the rows (glyphs, buttons) is found too.
   Image tiles(200, 40);
   Image tile = noise(40, 40, true);
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 200; ++x) tiles.at(x, y) = tile.at(x % 40, y);
-  auto tiled = encodePng(tiles, nullptr, true);
+  auto tiled = encodePng(tiles);
   EXPECT_LT(tiled->size(), 40 * 40 * 4 * 2);
   auto back = decodePng(*tiled);
   ASSERT_TRUE(back);
@@ -361,8 +358,8 @@ TEST(CodecJpeg, QualityIsTheCallersAndAlphaGoesOverWhite) {
 }
 
 TEST(CodecDecode, BrokenDataFailsWithAReason) {
-  auto png = *encodePng(sample(40, 40));
-  auto fast = *encodePng(sample(40, 40), nullptr, true);
+  auto png = libpngWrite({40, 40});  // libpng's layout: filtered rows, data in several chunks
+  auto ours = *encodePng(sample(40, 40));
   auto jpeg = *encodeJpeg(sample(40, 40), 80);
   auto cut = [](Bytes b, size_t keep) {
     b.resize(keep);
@@ -381,7 +378,7 @@ TEST(CodecDecode, BrokenDataFailsWithAReason) {
     for (int i = 0; i < 4; ++i) b[chunkAt + 8 + length + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
     return b;
   };
-  const size_t header = 8, data = 33, dataEnd = fast.size() - 12 - 4;
+  const size_t header = 8, data = 33, dataEnd = ours.size() - 12 - 4;
   // The same header over rows of our own making.
   auto overRows = [&](const Bytes& png, std::vector<uint8_t> rows) {
     libdeflate_compressor* c = libdeflate_alloc_compressor(6);
@@ -399,7 +396,7 @@ TEST(CodecDecode, BrokenDataFailsWithAReason) {
     return out;
   };
   std::vector<uint8_t> rows(size_t(40 * 4 + 1) * 40, 0);
-  ASSERT_TRUE(decodePicture(overRows(fast, rows))) << "the rows themselves are fine";
+  ASSERT_TRUE(decodePicture(overRows(ours, rows))) << "the rows themselves are fine";
   rows[size_t(40 * 4 + 1) * 17] = 5;  // no such filter
   struct Case {
     const char* name;
@@ -413,12 +410,12 @@ TEST(CodecDecode, BrokenDataFailsWithAReason) {
       {"png half", cut(png, png.size() / 2), "broken PNG"},
       {"png without its end", cut(png, png.size() - 12), "broken PNG"},
       {"png bad crc in header", flipped(png, 29), "broken PNG"},
-      {"fast png half", cut(fast, fast.size() / 2), "broken PNG"},
-      {"fast png bad crc in data", flipped(fast, data + 20), "broken PNG"},
-      {"fast png rows cut short", rewritten(fast, header, header + 8 + 7, 41), "broken PNG"},
-      {"fast png bad zlib checksum", rewritten(fast, data, dataEnd - 1, uint8_t(~fast[dataEnd - 1])), "broken PNG"},
-      {"fast png bad deflate block", rewritten(fast, data, data + 8 + 2, 0x07), "broken PNG"},
-      {"fast png bad filter", overRows(fast, rows), "broken PNG"},
+      {"our png half", cut(ours, ours.size() / 2), "broken PNG"},
+      {"our png bad crc in data", flipped(ours, data + 20), "broken PNG"},
+      {"our png rows cut short", rewritten(ours, header, header + 8 + 7, 41), "broken PNG"},
+      {"our png bad zlib checksum", rewritten(ours, data, dataEnd - 1, uint8_t(~ours[dataEnd - 1])), "broken PNG"},
+      {"our png bad deflate block", rewritten(ours, data, data + 8 + 2, 0x07), "broken PNG"},
+      {"our png bad filter", overRows(ours, rows), "broken PNG"},
       {"jpeg header only", cut(jpeg, 3), "broken JPEG"},
       {"jpeg half", cut(jpeg, jpeg.size() / 2), "broken JPEG"},
   };

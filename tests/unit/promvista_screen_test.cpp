@@ -6,7 +6,10 @@
 #include "promvista/MoreGamesApp.h"
 #include "promvista/StorageInstalledGames.h"
 #include "promvista/view/View.h"
+#include "runtime/codec/Picture.h"
 #include "runtime/files/Files.h"
+
+#include <span>
 
 namespace {
 
@@ -157,6 +160,61 @@ TEST_F(MoreGamesCache, ADamagedOrMissingFileIsDroppedAndFetchedAgain) {
         << "fetched again only when the icon itself was lost";
     EXPECT_EQ(test_files::slurp(path), whole) << "the file is written whole again";
   }
+}
+
+// A downloaded PNG goes into the cache as it came; a file padded out past
+// what its pixels need, or another format, is kept as a fresh PNG of the
+// same picture.
+TEST_F(MoreGamesCache, AnIconIsKeptAsItCameOnlyWhenItIsAPngOfItsOwnSize) {
+  const auto served = std::filesystem::path(OVRILLA_STUB_DATA_DIR) / "images/uploads/game_101.png";
+  const std::string png = test_files::slurp(served.string());
+  auto picture = rt::codec::decodePng(std::span(reinterpret_cast<const uint8_t*>(png.data()), png.size()));
+  ASSERT_TRUE(picture);
+  // An ancillary chunk of 300 000 bytes, with its check sum, just before the end chunk.
+  std::string chunk = "prVt" + std::string(300000, '\0');
+  uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char c : chunk) {
+    crc ^= c;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  crc ^= 0xFFFFFFFFu;
+  auto be32 = [](uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+  std::string padded = png;
+  padded.insert(padded.size() - 12, be32(uint32_t(chunk.size() - 4)) + chunk + be32(crc));
+  const auto jpeg = rt::codec::encodeJpeg(*picture, 90);
+  ASSERT_TRUE(jpeg);
+
+  test_files::TempFolder pictures;
+  std::filesystem::create_directories(pictures / "images/uploads");
+  std::ofstream(pictures / "images/uploads/plain.png", std::ios::binary) << png;
+  std::ofstream(pictures / "images/uploads/padded.png", std::ios::binary) << padded;
+  std::ofstream(pictures / "images/uploads/photo.jpg", std::ios::binary)
+      << std::string(jpeg->begin(), jpeg->end());
+  stub::PublisherStub other(stub::StubOptions{.port = 0, .dataDir = pictures.path(), .logPath = ""});
+  ASSERT_TRUE(other.start());
+  httplib::Client(other.baseUrl()).Get("/_stub/status");
+
+  auto app = std::make_unique<MoreGamesApp>(KEY, nullptr);
+  const std::string at = other.baseUrl() + "/images/uploads/";
+  app->newGamesListFromServer(
+      listOf({info(11, 101, at + "plain.png"), info(12, 102, at + "padded.png"), info(13, 103, at + "photo.jpg")}));
+  frames(90);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(app->getGameInfo(i)->icon_bmp) << i;
+  EXPECT_EQ(test_files::slurp(app->iconFile("11_101")), png);
+  for (const char* key : {"12_102", "13_103"}) {
+    SCOPED_TRACE(key);
+    const std::string kept = test_files::slurp(app->iconFile(key));
+    EXPECT_EQ(kept.compare(0, 8, "\x89PNG\r\n\x1A\n"), 0) << "a PNG";
+    EXPECT_LT(kept.size(), size_t(picture->width) * size_t(picture->height) * 4) << "no more than the picture";
+    auto back = rt::codec::decodePng(std::span(reinterpret_cast<const uint8_t*>(kept.data()), kept.size()));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width, picture->width);
+  }
+  auto back = rt::codec::decodePng(std::span(reinterpret_cast<const uint8_t*>(padded.data()), padded.size()));
+  ASSERT_TRUE(back) << "the padded file is a picture";
+  EXPECT_EQ(back->pixels, picture->pixels);
+  EXPECT_EQ(app->getGameInfo(1)->icon_bmp->pixels, picture->pixels);
+  other.stop();
 }
 
 TEST_F(MoreGamesCache, IconRetriesGrowApartAndStop) {

@@ -158,9 +158,14 @@ void ArtLine::expectAttrs(const std::vector<std::string_view>& keys, const std::
 }
 
 std::optional<std::string> ArtLine::attr(std::string_view key) const {
-  for (const auto& t : tokens_)
-    if (t.isAttr && t.key == key) return t.value;
+  if (const std::string* v = attrValue(key)) return *v;
   return std::nullopt;
+}
+
+const std::string* ArtLine::attrValue(std::string_view key) const {
+  for (const auto& t : tokens_)
+    if (t.isAttr && t.key == key) return &t.value;
+  return nullptr;
 }
 
 bool ArtLine::flag(std::string_view name) const {

@@ -43,7 +43,9 @@ class ArtLine {
   // unquoted word listed in `flags` (e.g. "bold") becomes a flag.
   void expectAttrs(const std::vector<std::string_view>& keys, const std::vector<std::string_view>& flags = {});
   std::optional<std::string> attr(std::string_view key) const;
-  bool has(std::string_view key) const { return attr(key).has_value(); }
+  // The same without a copy: the value, or null when the line has none.
+  const std::string* attrValue(std::string_view key) const;
+  bool has(std::string_view key) const { return attrValue(key) != nullptr; }
   bool flag(std::string_view name) const;
 
   [[noreturn]] void fail(const std::string& what) const { throw ArtError(pos_, what); }
@@ -82,14 +84,14 @@ std::string quote(std::string_view s);
 template <class F>
 void forEachLine(std::string_view text, const std::string& file, F&& fn) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  int lineNo = 0;
+  SourcePos pos{file, 0};
   while (!text.empty()) {
     size_t nl = text.find('\n');
     std::string_view line = text.substr(0, nl);
     text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    ++lineNo;
-    fn(line, SourcePos{file, lineNo});
+    ++pos.line;
+    fn(line, static_cast<const SourcePos&>(pos));
   }
 }
 

@@ -84,16 +84,16 @@ void ClipReader::label(ArtLine& line) {
 
 void ClipReader::readTransform(ArtLine& line, Keyframe& k) const {
   Transform& t = k.transform;
-  if (auto v = line.attr("x")) t.x = line.toNumber(*v, "x");
-  if (auto v = line.attr("y")) t.y = line.toNumber(*v, "y");
-  if (auto v = line.attr("scale")) {
+  if (auto v = line.attrValue("x")) t.x = line.toNumber(*v, "x");
+  if (auto v = line.attrValue("y")) t.y = line.toNumber(*v, "y");
+  if (auto v = line.attrValue("scale")) {
     if (line.has("sx") || line.has("sy")) line.fail("give either scale or sx/sy, not both");
     t.scaleX = t.scaleY = line.toNumber(*v, "scale");
   }
-  if (auto v = line.attr("sx")) t.scaleX = line.toNumber(*v, "sx");
-  if (auto v = line.attr("sy")) t.scaleY = line.toNumber(*v, "sy");
-  if (auto v = line.attr("r")) t.rotation = line.toNumber(*v, "r");
-  if (auto v = line.attr("a")) {
+  if (auto v = line.attrValue("sx")) t.scaleX = line.toNumber(*v, "sx");
+  if (auto v = line.attrValue("sy")) t.scaleY = line.toNumber(*v, "sy");
+  if (auto v = line.attrValue("r")) t.rotation = line.toNumber(*v, "r");
+  if (auto v = line.attrValue("a")) {
     t.alpha = line.toNumber(*v, "a");
     if (t.alpha < 0 || t.alpha > 1) line.fail("alpha " + *v + " is outside 0-1");
   }
@@ -101,7 +101,7 @@ void ClipReader::readTransform(ArtLine& line, Keyframe& k) const {
   if (line.flag("hidden")) t.visible = false;
   if (line.flag("visible")) t.visible = true;
   k.tween = false;
-  if (auto v = line.attr("tween"))
+  if (auto v = line.attrValue("tween"))
     if (!parseEase(*v, k.ease, k.tween))
       line.fail("unknown tween " + quote(*v) +
                 " (use none, linear, quintOut, quadIn, quadOut, quadInOut or sineInOut)");
@@ -109,8 +109,11 @@ void ClipReader::readTransform(ArtLine& line, Keyframe& k) const {
 
 // child SYMBOL [name=N] [depth=D] [frames=A-B] [transform of the first key]
 void ClipReader::child(ArtLine& line) {
-  std::vector<std::string_view> keys = {"name", "depth", "frames"};
-  keys.insert(keys.end(), kTransformKeys.begin(), kTransformKeys.end());
+  static const std::vector<std::string_view> keys = [] {
+    std::vector<std::string_view> k = {"name", "depth", "frames"};
+    k.insert(k.end(), kTransformKeys.begin(), kTransformKeys.end());
+    return k;
+  }();
   line.expectAttrs(keys, kTransformFlags);
   auto w = line.words();
   if (w.size() != 2) line.fail("write a child as: child SYMBOL name=NAME frames=A-B ...");
@@ -118,12 +121,12 @@ void ClipReader::child(ArtLine& line) {
   Placement p;
   p.symbol = w[1];
   p.pos = line.pos();
-  if (auto v = line.attr("name")) {
+  if (auto v = line.attrValue("name")) {
     if (!isIdentifier(*v))
       line.fail("bad instance name " + quote(*v) + " (letters, digits and _, not starting with a digit)");
     p.name = *v;
   }
-  if (auto v = line.attr("depth")) {
+  if (auto v = line.attrValue("depth")) {
     p.depth = line.toInt(*v, "depth");
     if (p.depth < 0) line.fail("depth " + *v + " is below 0");
   } else {
@@ -132,7 +135,7 @@ void ClipReader::child(ArtLine& line) {
   nextDepth_ = std::max(nextDepth_, p.depth + 1);
   p.firstFrame = first_;
   p.lastFrame = last_;
-  if (auto v = line.attr("frames")) {
+  if (auto v = line.attrValue("frames")) {
     auto [a, b] = line.toRange(*v, "frames");
     if (b > sym_.frameCount)
       line.fail("child frames " + *v + " go past " + sym_.name + "'s " + std::to_string(sym_.frameCount) + " frames");

@@ -1,6 +1,8 @@
 #include "runtime/art/LibraryCheck.h"
 
 #include <map>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/art/ActionVerbs.h"
@@ -11,22 +13,30 @@
 namespace rt::art {
 namespace {
 
-void checkChildren(const Library& lib, const Symbol& s) {
+// The symbols by name, looked up once per placement by the checks below.
+using Index = std::unordered_map<std::string_view, const Symbol*>;
+
+const Symbol* find(const Index& index, const std::string& name) {
+  auto it = index.find(name);
+  return it == index.end() ? nullptr : it->second;
+}
+
+void checkChildren(const Index& index, const Symbol& s) {
   for (const Placement& p : s.children)
-    if (!lib.find(p.symbol))
+    if (!find(index, p.symbol))
       throw ArtError(p.pos,
                      s.name + " places unknown symbol " + p.symbol + (p.name.empty() ? "" : " (as " + p.name + ")"));
 }
 
 // Depth-first walk; `trail` holds the names of the clips being visited.
-void checkCycles(const Library& lib, const Symbol& s, std::map<std::string, int>& state,
+void checkCycles(const Index& index, const Symbol& s, std::unordered_map<const Symbol*, int>& state,
                  std::vector<std::string>& trail) {
-  state[s.name] = 1;
+  state[&s] = 1;
   trail.push_back(s.name);
   for (const Placement& p : s.children) {
-    const Symbol* c = lib.find(p.symbol);
+    const Symbol* c = find(index, p.symbol);
     if (!c || c->kind != SymbolKind::Clip) continue;
-    int st = state[c->name];
+    int st = state[c];
     if (st == 2) continue;
     if (st == 1) {
       std::string chain;
@@ -37,10 +47,10 @@ void checkCycles(const Library& lib, const Symbol& s, std::map<std::string, int>
       }
       throw ArtError(p.pos, c->name + " contains itself: " + chain + c->name);
     }
-    checkCycles(lib, *c, state, trail);
+    checkCycles(index, *c, state, trail);
   }
   trail.pop_back();
-  state[s.name] = 2;
+  state[&s] = 2;
 }
 
 bool frameIn(const Symbol& s, const std::string& frameOrLabel) {
@@ -83,12 +93,15 @@ void checkActions(const Library& lib, const Symbol& s) {
 }  // namespace
 
 void checkLibrary(const Library& lib) {
-  for (const auto& [name, s] : lib.symbols) checkChildren(lib, s);
-  std::map<std::string, int> state;
+  Index index;
+  index.reserve(lib.symbols.size());
+  for (const auto& [name, s] : lib.symbols) index.emplace(name, &s);
+  for (const auto& [name, s] : lib.symbols) checkChildren(index, s);
+  std::unordered_map<const Symbol*, int> state;
   for (const auto& [name, s] : lib.symbols) {
-    if (s.kind != SymbolKind::Clip || state[name] == 2) continue;
+    if (s.kind != SymbolKind::Clip || state[&s] == 2) continue;
     std::vector<std::string> trail;
-    checkCycles(lib, s, state, trail);
+    checkCycles(index, s, state, trail);
   }
   for (const auto& [name, s] : lib.symbols) checkActions(lib, s);
 }

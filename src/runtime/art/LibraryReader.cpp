@@ -24,6 +24,8 @@ class Reader {
     if (!read_files_.insert(file).second) return;  // each file is read once
     lib_.files.push_back(file);
     forEachLine(text, file, [&](std::string_view raw, const SourcePos& pos) {
+      const size_t first = raw.find_first_not_of(" \t");
+      if (first == std::string_view::npos || raw[first] == '#') return;  // blank or a comment
       ArtLine line(raw, pos);
       if (!line.empty()) directive(line, depth);
     });
@@ -111,8 +113,9 @@ class Reader {
   Symbol& newSymbol(const ArtLine& line, const std::string& name, SymbolKind kind) {
     if (!isIdentifier(name))
       line.fail("bad symbol name " + quote(name) + " (letters, digits and _, not starting with a digit)");
-    if (const Symbol* old = lib_.find(name)) line.fail("symbol " + name + " is already defined at " + old->pos.str());
-    Symbol& s = lib_.symbols[name];
+    auto [at, fresh] = lib_.symbols.try_emplace(name);
+    if (!fresh) line.fail("symbol " + name + " is already defined at " + at->second.pos.str());
+    Symbol& s = at->second;
     s.name = name;
     s.kind = kind;
     s.pos = line.pos();
@@ -127,7 +130,7 @@ class Reader {
       line.fail("a " + w[2] + " is one line of its own: " + w[2] + " " + w[1] + " ...");
     if (w.size() != 3 || w[2] != "clip") line.fail("write a clip as: symbol NAME clip frames=N");
     int frames = 1;
-    if (auto v = line.attr("frames")) {
+    if (auto v = line.attrValue("frames")) {
       frames = line.toInt(*v, "frames");
       if (frames < 1 || frames > kMaxFrames)
         line.fail("frames=" + *v + ": a clip has 1 to " + std::to_string(kMaxFrames) + " frames");
@@ -177,8 +180,8 @@ class Reader {
   }
 
   void origin(ArtLine& line, Symbol& s) {
-    if (auto v = line.attr("origin")) std::tie(s.originX, s.originY) = line.toPoint(*v, "origin");
-    if (auto v = line.attr("smooth")) s.smoothing = line.toBool(*v, "smooth");
+    if (auto v = line.attrValue("origin")) std::tie(s.originX, s.originY) = line.toPoint(*v, "origin");
+    if (auto v = line.attrValue("smooth")) s.smoothing = line.toBool(*v, "smooth");
   }
 
   // shape NAME file=F [id=ID] [origin=X,Y]    bitmap NAME file=F [origin=X,Y] [smooth=false]
@@ -191,7 +194,7 @@ class Reader {
     auto w = line.words();
     const char* what = shape ? "shape" : "bitmap";
     if (w.size() != 2) line.fail(std::string("write a ") + what + " as: " + what + " NAME file=PATH ...");
-    auto file = line.attr("file");
+    auto file = line.attrValue("file");
     if (!file || file->empty()) line.fail(std::string("a ") + what + " needs file=PATH");
     Symbol& s = newSymbol(line, w[1], kind);
     s.file = joinPath(dirRelative(line.pos()), *file);
@@ -199,7 +202,7 @@ class Reader {
     const std::string full = joinPath(lib_.baseDir, s.file);
     const auto* ids = fileIds(full);
     if (!ids) line.fail(std::string("cannot read ") + what + " file " + full);
-    if (auto id = line.attr("id")) {
+    if (auto id = line.attrValue("id")) {
       if (id->empty()) line.fail("id= is empty");
       if (!ids->count(*id)) line.fail(full + " has no element with id " + quote(*id));
       s.elementId = *id;
@@ -214,12 +217,12 @@ class Reader {
     Symbol& s = newSymbol(line, w[1], SymbolKind::Text);
     TextDef& t = s.text;
     if (w.size() == 3) t.text = w[2];
-    if (auto v = line.attr("font")) {
+    if (auto v = line.attrValue("font")) {
       if (v->empty()) line.fail("font= is empty");
       t.font = *v;
     }
     auto positive = [&](const char* key, double& out) {
-      if (auto v = line.attr(key)) {
+      if (auto v = line.attrValue(key)) {
         out = line.toNumber(*v, key);
         if (out <= 0) line.fail(std::string(key) + "=" + *v + " must be above 0");
       }
@@ -227,8 +230,8 @@ class Reader {
     positive("size", t.size);
     positive("w", t.width);
     positive("h", t.height);
-    if (auto v = line.attr("color")) t.color = line.toColor(*v, "color");
-    if (auto v = line.attr("align")) {
+    if (auto v = line.attrValue("color")) t.color = line.toColor(*v, "color");
+    if (auto v = line.attrValue("align")) {
       if (*v != "left" && *v != "center" && *v != "right" && *v != "justify")
         line.fail("unknown align " + quote(*v) + " (use left, center, right or justify)");
       t.align = *v;

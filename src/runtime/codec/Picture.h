@@ -36,12 +36,11 @@ std::optional<Image> decodeJpeg(std::span<const uint8_t> bytes, std::string* err
                                 const DecodeLimits& limits = {});
 
 // PNG keeps the alpha channel (stored straight, as PNG requires; a picture
-// without any transparency is stored as RGB when written fast).
-// `fast` trades size for speed (files about as small as zlib's fastest level
-// makes them, for a quarter of the work and less): for copies the program
-// keeps for itself and reads back, and for the many pictures a test run
-// writes; files it hands on are written with libpng's default compression.
-std::optional<Bytes> encodePng(const Image& image, std::string* error = nullptr, bool fast = false);
+// without any transparency is stored as RGB). Written by a compressor made
+// for flat art (runtime/codec/Deflate.h): on the game's pictures the files
+// come out smaller than libpng's default makes them, for a twentieth of the
+// work; photographs would come out larger.
+std::optional<Bytes> encodePng(const Image& image, std::string* error = nullptr);
 // A fast PNG of a screen's frame: RGB, every pixel taken as opaque whatever
 // its alpha says, with no copy of the frame made to force it.
 std::optional<Bytes> encodeOpaquePng(const Image& image, std::string* error = nullptr);

@@ -1,5 +1,5 @@
-// PNG. The common pictures (8-bit RGB and RGBA, not interlaced) are read
-// with libdeflate in one call, and written fast with our own row compressor;
+// PNG. Pictures are written by our own row compressor. The common pictures
+// (8-bit RGB and RGBA, not interlaced) are read with libdeflate in one call;
 // everything else, and every file the quick reader has a doubt about, goes
 // through libpng's simplified API, which keeps its longjmp error handling
 // inside the library, away from our C++ frames.
@@ -11,7 +11,9 @@
 #include <cstring>
 #include <memory>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -240,6 +242,20 @@ bool allOpaque(const Image& image) {
   return (all >> 24) == 0xFF;
 }
 
+#if defined(__x86_64__)
+// Four words to twelve bytes with one shuffle. Each store writes sixteen:
+// the four past the twelve are written again next, and stopping two pixels
+// short of the end keeps them inside the row. Returns the pixels done.
+__attribute__((target("ssse3"))) size_t opaquePixelsSsse3(const uint32_t* px, size_t width, uint8_t* out) {
+  const __m128i order = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+  size_t x = 0;
+  for (; x + 6 <= width; x += 4, out += 12)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(px + x)), order));
+  return x;
+}
+#endif
+
 // A row of the picture as a PNG holds it: the filter byte (none: flat art
 // repeats itself along and down the rows, which the row compressor finds
 // directly), then RGB or straight RGBA.
@@ -249,6 +265,13 @@ void opaqueRow(const void* context, size_t y, uint8_t* out) {
   const uint32_t* px = image.pixels.data() + y * width;
   *out++ = 0;
   size_t x = 0;
+#if defined(__x86_64__)
+  static const bool ssse3 = __builtin_cpu_supports("ssse3");
+  if (ssse3) {
+    x = opaquePixelsSsse3(px, width, out);
+    out += x * 3;
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     // Four pixels to twelve bytes: each word byte-swapped has red, green and
     // blue in its low three bytes in memory order.
@@ -362,31 +385,9 @@ std::optional<Image> decodePng(std::span<const uint8_t> bytes, std::string* erro
   return img;
 }
 
-std::optional<Bytes> encodePng(const Image& image, std::string* error, bool fast) {
+std::optional<Bytes> encodePng(const Image& image, std::string* error) {
   if (!encodable(image, error)) return std::nullopt;
-  if (fast) return encodeQuickPng(image, !allOpaque(image), error);
-  std::vector<uint8_t> rgba(image.pixels.size() * 4);
-  uint8_t* p = rgba.data();
-  for (uint32_t px : image.pixels) {
-    unpremultiply(px, p[0], p[1], p[2], p[3]);
-    p += 4;
-  }
-  png_image png;
-  std::memset(&png, 0, sizeof png);
-  png.version = PNG_IMAGE_VERSION;
-  png.width = uint32_t(image.width);
-  png.height = uint32_t(image.height);
-  png.format = PNG_FORMAT_RGBA;
-  // Written once into room for the largest file the picture can give: asking
-  // libpng for the size first would compress the whole picture twice.
-  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
-  Bytes out(size);
-  if (!png_image_write_to_memory(&png, out.data(), &size, 0, rgba.data(), 0, nullptr)) {
-    fail(error, std::string("PNG encoding failed: ") + png.message);
-    return std::nullopt;
-  }
-  out.resize(size);
-  return out;
+  return encodeQuickPng(image, !allOpaque(image), error);
 }
 
 std::optional<Bytes> encodeOpaquePng(const Image& image, std::string* error) {

@@ -13,8 +13,17 @@ PictureLoader& PictureLoader::instance() {
 
 PictureLoader::LoadId PictureLoader::fromUrl(const std::string& url, OnPicture onPicture, OnError onError,
                                              RequestOptions options) {
+  return start(url, Load{0, std::move(onPicture), {}, std::move(onError), forLog(url)}, options);
+}
+
+PictureLoader::LoadId PictureLoader::fromUrlWithBytes(const std::string& url, OnPictureBytes onPicture,
+                                                      OnError onError, RequestOptions options) {
+  return start(url, Load{0, {}, std::move(onPicture), std::move(onError), forLog(url)}, options);
+}
+
+PictureLoader::LoadId PictureLoader::start(const std::string& url, Load load, const RequestOptions& options) {
   LoadId id = nextId_++;
-  loads_[id] = Load{0, std::move(onPicture), std::move(onError), forLog(url)};
+  loads_[id] = std::move(load);
   RequestId request = WebClient::instance().get(
       url, [this, id](const Answer& a) { decode(id, a.body); }, [this, id](const Failure& f) { fail(id, f.reason); },
       options);
@@ -24,7 +33,7 @@ PictureLoader::LoadId PictureLoader::fromUrl(const std::string& url, OnPicture o
 
 PictureLoader::LoadId PictureLoader::fromBytes(std::vector<uint8_t> bytes, OnPicture onPicture, OnError onError) {
   LoadId id = nextId_++;
-  loads_[id] = Load{0, std::move(onPicture), std::move(onError), "bytes"};
+  loads_[id] = Load{0, std::move(onPicture), {}, std::move(onError), "bytes"};
   Loop::current().post([this, id, data = std::string(bytes.begin(), bytes.end())] { decode(id, data); });
   return id;
 }
@@ -50,6 +59,7 @@ void PictureLoader::decode(LoadId id, const std::string& bytes) {
   loads_.erase(it);
   auto shared = std::make_shared<Image>(std::move(*img));
   if (load.onPicture) guard("picture loaded", [&] { load.onPicture(shared); });
+  if (load.onPictureBytes) guard("picture loaded", [&] { load.onPictureBytes(shared, bytes); });
 }
 
 void PictureLoader::fail(LoadId id, const std::string& why) {

@@ -20,12 +20,17 @@ namespace rt::net {
 class PictureLoader {
  public:
   using OnPicture = std::function<void(ImagePtr)>;
+  // The picture and the bytes it was decoded from, as they came.
+  using OnPictureBytes = std::function<void(ImagePtr, const std::string& bytes)>;
   using OnError = std::function<void(const std::string&)>;
   using LoadId = uint64_t;
 
   static PictureLoader& instance();
 
   LoadId fromUrl(const std::string& url, OnPicture onPicture, OnError onError = {}, RequestOptions options = {});
+  // The same, handing over the downloaded bytes with the picture.
+  LoadId fromUrlWithBytes(const std::string& url, OnPictureBytes onPicture, OnError onError = {},
+                          RequestOptions options = {});
   // Decodes on the next loop iteration, so the callback never runs inside this call.
   LoadId fromBytes(std::vector<uint8_t> bytes, OnPicture onPicture, OnError onError = {});
   // Drops the load; no callback follows.
@@ -38,9 +43,11 @@ class PictureLoader {
   struct Load {
     RequestId request = 0;  // 0 for a load from bytes
     OnPicture onPicture;
+    OnPictureBytes onPictureBytes;
     OnError onError;
     std::string source;
   };
+  LoadId start(const std::string& url, Load load, const RequestOptions& options);
   void decode(LoadId id, const std::string& bytes);
   void fail(LoadId id, const std::string& why);
 

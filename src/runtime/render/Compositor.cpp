@@ -92,11 +92,10 @@ bool writeFile(const std::optional<codec::Bytes>& png, const std::string& why, c
 
 }  // namespace
 
-// Screenshots are written often: the fast PNG writer, RGB when nothing is
-// transparent.
+// RGB when nothing is transparent.
 bool writePng(const Image& img, const std::string& path) {
   std::string why;
-  auto png = codec::encodePng(img, &why, true);
+  auto png = codec::encodePng(img, &why);
   return writeFile(png, why, path);
 }
 

@@ -4,9 +4,11 @@
 // when the store opens; flush(name) writes one record in one transaction
 // (WAL journal, synchronous FULL), so a kill at any moment leaves the record
 // either as it was or as written, and a power cut after flush returned keeps
-// it. A record whose bytes are those on disk already is not written again. A database that SQLite finds damaged is
-// logged, moved aside as "<file>.corrupt-<time>" and replaced by an empty
-// one; the game goes on. Nothing here throws.
+// it. A record whose bytes are those on disk already is not written again.
+// The journal stays beside the database ("-wal", "-shm") between runs. A
+// database that SQLite finds damaged is logged, moved aside as
+// "<file>.corrupt-<time>" and replaced by an empty one; the game goes on.
+// Nothing here throws.
 //
 //   auto& store = rt::LocalStore::shared();
 //   rt::Record r = store.get("localization");
