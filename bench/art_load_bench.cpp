@@ -16,6 +16,7 @@
 #include "runtime/display/ShapeArt.h"
 #include "runtime/display/SymbolFactory.h"
 #include "runtime/render/RasterRuns.h"
+#include "runtime/text/TextField.h"
 
 namespace {
 
@@ -66,6 +67,21 @@ void BM_RunsOfRaster(benchmark::State& state, const char* symbol) {
 }
 BENCHMARK_CAPTURE(BM_RunsOfRaster, BackdropCalmArt1, "BackdropCalmArt1")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RunsOfRaster, McBgCoverArt, "McBgCoverArt")->Unit(benchmark::kMillisecond);
+
+// The same for a page of text: mostly clear, as the privacy page's are.
+void BM_RunsOfTextRaster(benchmark::State& state) {
+  rt::TextField field;
+  field.setWidth(1040);
+  field.setMultiline(true);
+  field.setWordWrap(true);
+  std::string text;
+  while (text.size() < 1500) text += "We keep what you tell us safe and never share it with anyone. ";
+  field.setText(text);
+  const rt::Raster& raster = field.raster(1.0);
+  for (auto _ : state) benchmark::DoNotOptimize(rt::RasterRuns::of(*raster.image));
+  state.counters["pixels"] = double(raster.image->pixels.size());
+}
+BENCHMARK(BM_RunsOfTextRaster)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -122,6 +122,93 @@ TEST(Compositor, ZeroScaleDrawsNothingAndBreaksNothing) {
   EXPECT_EQ(rgbAt(frame, 20, 20), 0x00ff00u);
 }
 
+// A painter that cannot tell its target's area: the compositor leaves
+// nothing out for it, which makes it the reference for what is left out.
+struct DrawsEverything : CairoPainter {
+  using CairoPainter::CairoPainter;
+  Rect targetArea() const override { return {}; }
+};
+
+// A leaf wholly off the frame gets no raster made for it; one that comes
+// near enough to reach a pixel (smoothed, or its box turned across a corner)
+// is drawn, and the frame is the one drawn with nothing left out.
+TEST(Compositor, LeavesOffTheFrameGetNoRaster) {
+  const struct {
+    const char* what;
+    double x, y, rotation;
+    bool rasterised, touches;
+  } cases[] = {
+      {"far off to the left", -60, 20, 0, false, false},
+      {"far below", 50, 90, 0, false, false},
+      {"far off, turned", 150, -40, 45, false, false},
+      {"a hair off the left edge", -10.3, 20, 0, true, false},
+      {"a little over the bottom edge", 50, 49.3, 0, true, true},
+      {"its box turned over the top right corner", 112, -12, 45, true, false},
+      {"turned across the top edge", 50, -12, 45, true, true},
+      {"across the right edge", 98.6, 20, 0, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto draw = [&](Painter& painter) {
+      auto root = std::make_shared<Container>();
+      auto leaf = square(20, 0x3366cc, 0.8);
+      leaf->setPosition(c.x, c.y);
+      leaf->setRotation(c.rotation);
+      root->addChild(leaf);
+      Compositor(painter).drawFrame(*root, Matrix{}, 0xffffff);
+      return leaf->rasterFresh(1);
+    };
+    Image frame(100, 40, 0xff000000u), reference(100, 40, 0xff000000u);
+    CairoPainter painter(frame);
+    DrawsEverything all(reference);
+    EXPECT_EQ(draw(painter), c.rasterised);
+    EXPECT_TRUE(draw(all));
+    EXPECT_EQ(frame.pixels, reference.pixels);
+    int touched = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 100; ++x) touched += rgbAt(frame, x, y) != 0xffffffu;
+    EXPECT_EQ(touched > 0, c.touches);
+  }
+}
+
+// A leaf left out while off the frame shows, once on it, the pixels it
+// would have shown had every frame drawn it: a raster made off the frame at
+// a finer scale would still serve, and so it is made at that scale (here
+// its first frame on, and its last, after a hit test and a scale step away).
+TEST(Compositor, ALeafLeftOutOffTheFrameComesInAsIfDrawnAllAlong) {
+  const struct {
+    double x, scale;
+    bool pointedAt;  // a hit test at the leaf's middle before the step is drawn
+  } steps[] = {{-70, 1.5, false}, {-60, 1.4, true}, {30, 1.0, false},
+               {50, 0.7, false},  {160, 1.2, false}, {60, 0.95, false}};
+  auto make = [] {
+    auto root = std::make_shared<Container>();
+    auto leaf = square(20, 0x3366cc, 0.8);
+    leaf->graphics().beginFill(0xcc3322, 0.6);
+    leaf->graphics().drawCircle(3.3, -2.1, 6.7);
+    leaf->graphics().endFill();
+    root->addChild(leaf);
+    return std::pair{root, leaf};
+  };
+  auto [root, leaf] = make();
+  auto [refRoot, refLeaf] = make();
+  Image frame(100, 40, 0xff000000u), reference(100, 40, 0xff000000u);
+  CairoPainter painter(frame);
+  DrawsEverything all(reference);
+  Compositor comp(painter), refComp(all);
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE("step " + std::to_string(i));
+    for (const auto& l : {leaf, refLeaf}) {
+      l->setPosition(steps[i].x, 20);
+      l->setScale(steps[i].scale);
+      if (steps[i].pointedAt) l->hitTestPoint(steps[i].x, 20, true);
+    }
+    comp.drawFrame(*root, Matrix{}, 0xffffff);
+    refComp.drawFrame(*refRoot, Matrix{}, 0xffffff);
+    EXPECT_EQ(frame.pixels, reference.pixels);
+  }
+}
+
 // Values that are not numbers (from a server's document) leave the
 // transform as it was, so the frames go on showing everything.
 TEST(Compositor, NotANumberLeavesTheTransform) {

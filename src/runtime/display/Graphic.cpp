@@ -12,11 +12,34 @@ double Graphic::scaleStep(double scale) {
   return std::pow(2.0, std::ceil(std::log2(scale) * 4 - 1e-9) / 4);
 }
 
-bool Graphic::rasterFresh(double scale) const {
-  double s = scaleStep(scale);
+bool Graphic::keptFor(double s) const {
   // Keep a raster that is somewhat sharper than needed: a clip pulsing around
   // a step boundary would otherwise be rasterised again every few frames.
-  return cache_.image && cache_.version == contentVersion() && cache_.scale >= s && cache_.scale <= s * 1.7;
+  return cache_.version == contentVersion() && cache_.scale >= s && cache_.scale <= s * 1.7;
+}
+
+bool Graphic::rasterFresh(double scale) const { return cache_.image && keptFor(scaleStep(scale)); }
+
+void Graphic::rasterLeftOut(double scale) const {
+  if (rasterFresh(scale)) return;
+  const double s = scaleStep(scale);
+  if (noted_ && keptFor(s)) return;
+  // The raster raster(scale) would make here replaces the one kept; only
+  // its scale is noted, for the frame that shows it.
+  cache_ = Raster{};
+  cache_.scale = s;
+  cache_.version = contentVersion();
+  noted_ = true;
+}
+
+void Graphic::make(double s) const {
+  if (auto art = sharedArt()) {
+    cache_ = RasterStore::shared().get(art, s);
+  } else {
+    cache_ = rasterise(localBounds(), s, [this](cairo_t* cr) { paint(cr); });
+  }
+  cache_.version = contentVersion();
+  noted_ = false;
 }
 
 bool Graphic::rasterAtHand(double scale) const {
@@ -28,12 +51,9 @@ bool Graphic::rasterAtHand(double scale) const {
 const Raster& Graphic::raster(double scale) const {
   if (rasterFresh(scale)) return cache_;
   const double s = scaleStep(scale);
-  if (auto art = sharedArt()) {
-    cache_ = RasterStore::shared().get(art, s);
-  } else {
-    cache_ = rasterise(localBounds(), s, [this](cairo_t* cr) { paint(cr); });
-  }
-  cache_.version = contentVersion();
+  // Left out while it was off the frame: made at the scale it would have
+  // been made at then, when that raster would still serve.
+  make(noted_ && keptFor(s) ? cache_.scale : s);
   return cache_;
 }
 
@@ -71,6 +91,7 @@ bool Graphic::hitLocal(Point local) const {
   // Drawing every frame, a raster made here is the one the next frame
   // draws (often drawn ahead already); else one at the stage's scale.
   const auto& warm = RasterWarmup::instance();
+  if (noted_ && cache_.version == contentVersion()) make(cache_.scale);  // the raster it would have had
   const Raster& r = cache_.image && cache_.version == contentVersion()
                         ? cache_
                         : raster(warm.enabled() ? (warm.view() * concatenatedMatrix()).maxScale() : 1);

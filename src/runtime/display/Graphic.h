@@ -37,6 +37,10 @@ class Graphic : public DisplayObject {
   // another object showing the same art (RasterStore).
   bool rasterAtHand(double scale) const;
   bool hitLocal(Point local) const override;
+  // A frame leaves this out at `scale` (it is wholly off the frame): no
+  // raster is made, but the one raster(scale) would have made is noted, so
+  // later frames show the pixels they would have shown.
+  void rasterLeftOut(double scale) const;
   static double scaleStep(double scale);
   // Draws `paint` (local units) over `bounds` at `step` pixels per unit, with
   // a pixel of margin: how every raster is made.
@@ -49,7 +53,12 @@ class Graphic : public DisplayObject {
   virtual std::shared_ptr<const VectorArt> sharedArt() const { return nullptr; }
 
  private:
+  // Whether the raster kept (or noted) serves for step s.
+  bool keptFor(double s) const;
+  void make(double s) const;
+
   mutable Raster cache_;
+  mutable bool noted_ = false;  // cache_ holds only the scale of a raster left out
 };
 
 }  // namespace rt

@@ -30,6 +30,7 @@ class CairoPainter : public Painter {
   void endFrame() override;
   // The target was resized or replaced: draw into this one from now on.
   void retarget(Image& target);
+  Rect targetArea() const override { return {0, 0, double(target_->width), double(target_->height)}; }
   int evictAfterFrames = 90;
   // Live frames: rotated rasters are sampled nearest while they move. Off
   // for stills (screenshots, saved pictures), which are always bilinear.

@@ -15,16 +15,20 @@
 
 namespace rt {
 
+bool Compositor::reachesTarget(const Rect& local, const Matrix& m) const {
+  return rt::reachesTarget(local, m, painter_->targetArea());
+}
+
 void Compositor::drawFrame(DisplayObject& root, const Matrix& view, uint32_t bg) {
   drawCalls_ = 0;
-  ahead_.prepare(root, view * root.transform());
+  ahead_.prepare(root, view * root.transform(), painter_->targetArea());
   painter_->clear(bg);
   drawNode(root, view * root.transform(), 1.0, nullptr);
   painter_->endFrame();
 }
 
 void Compositor::drawObject(DisplayObject& obj, const Matrix& m) {
-  ahead_.prepare(obj, m);
+  ahead_.prepare(obj, m, painter_->targetArea());
   drawNode(obj, m, 1.0, nullptr);
   painter_->endFrame();
 }
@@ -48,6 +52,12 @@ void Compositor::drawNode(DisplayObject& o, const Matrix& m, double alpha, const
     return;
   }
   if (auto* g = dynamic_cast<Graphic*>(&o)) {
+    // Wholly off the target (a page of text below the stage), it would
+    // draw nothing: its raster is not made for it.
+    if (!reachesTarget(g->localBounds(), m)) {
+      g->rasterLeftOut(m.maxScale());
+      return;
+    }
     const Raster& r = g->raster(m.maxScale());
     drawRaster(r.image, r.originX, r.originY, r.scale, m, alpha, filter, true);
   } else if (auto* b = dynamic_cast<Bitmap*>(&o)) {

@@ -37,6 +37,8 @@ class Compositor {
 
  private:
   void drawNode(DisplayObject& o, const Matrix& m, double alpha, const ColorMatrix* filter);
+  // Whether something drawn over `local` under m can touch the target.
+  bool reachesTarget(const Rect& local, const Matrix& m) const;
   void drawRaster(const ImagePtr& img, double originX, double originY, double scale, const Matrix& m, double alpha,
                   const ColorMatrix* filter, bool smooth);
 

@@ -22,6 +22,9 @@ class Painter {
                      bool smooth) = 0;
   // Called once after each frame: lets the painter drop what went unused.
   virtual void endFrame() {}
+  // The target's pixels, for leaving out what cannot reach them; empty when
+  // the painter cannot tell (then nothing is left out).
+  virtual Rect targetArea() const { return {}; }
 };
 
 // Per-raster derived data (a texture, a filtered copy), kept while its source

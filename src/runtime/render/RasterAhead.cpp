@@ -15,31 +15,42 @@ namespace {
 // Fewer new rasters than this are not worth a thread.
 constexpr size_t kFewestToShare = 4;
 
+// In target pixels, beyond a leaf's bounds: see reachesTarget.
+constexpr double kReach = 4;
+
 struct Job {
   Shape* shape;
   double scale;
 };
 
-void collect(DisplayObject& o, const Matrix& m, double alpha, std::vector<Job>& jobs) {
+void collect(DisplayObject& o, const Matrix& m, double alpha, const Rect& target, std::vector<Job>& jobs) {
   if (!o.visible()) return;
   if (std::fabs(m.a * m.d - m.b * m.c) < 1e-12) return;
   alpha *= o.alpha();
   if (alpha <= 0.002) return;
   if (auto* c = o.asContainer()) {
-    for (auto& child : c->childList()) collect(*child, m * child->transform(), alpha, jobs);
+    for (auto& child : c->childList()) collect(*child, m * child->transform(), alpha, target, jobs);
     return;
   }
-  if (auto* s = dynamic_cast<Shape*>(&o); s && !s->rasterAtHand(m.maxScale())) jobs.push_back({s, m.maxScale()});
+  if (auto* s = dynamic_cast<Shape*>(&o);
+      s && reachesTarget(s->localBounds(), m, target) && !s->rasterAtHand(m.maxScale()))
+    jobs.push_back({s, m.maxScale()});
 }
 
 }  // namespace
 
+bool reachesTarget(const Rect& local, const Matrix& m, const Rect& target) {
+  if (target.isEmpty()) return true;
+  const Rect r = m.mapRect(local);
+  return Rect{r.x - kReach, r.y - kReach, r.width + 2 * kReach, r.height + 2 * kReach}.intersects(target);
+}
+
 RasterAhead::RasterAhead(int threads) : threads_(threads > 0 ? threads : std::min(4, processorsForUs())) {}
 
-int RasterAhead::prepare(DisplayObject& root, const Matrix& m) {
+int RasterAhead::prepare(DisplayObject& root, const Matrix& m, const Rect& target) {
   if (threads_ < 2) return 0;
   std::vector<Job> jobs;
-  collect(root, m, 1.0, jobs);
+  collect(root, m, 1.0, target, jobs);
   if (jobs.size() < kFewestToShare) return 0;
   std::atomic<size_t> next{0};
   auto work = [&] {

@@ -14,6 +14,12 @@
 
 namespace rt {
 
+// Whether a leaf with these local bounds, drawn under m, can put a pixel on
+// a target of this area (always, when the area is empty: unknown). Its
+// raster reaches a pixel past the bounds (a raster is at least as fine as
+// the target) and smoothing one more; the test leaves room to spare.
+bool reachesTarget(const Rect& local, const Matrix& m, const Rect& target);
+
 class RasterAhead {
  public:
   // Threads to use at most (the caller's included); 0: one per processor
@@ -21,8 +27,9 @@ class RasterAhead {
   explicit RasterAhead(int threads = 0);
   // Makes the rasters the compositor will ask for when drawing root under
   // m, as the compositor walks the tree (hidden, transparent and zero-scale
-  // objects are skipped). Returns how many shapes it rasterised.
-  int prepare(DisplayObject& root, const Matrix& m);
+  // objects are skipped, and with a target area those wholly outside it).
+  // Returns how many shapes it rasterised.
+  int prepare(DisplayObject& root, const Matrix& m, const Rect& target = {});
 
  private:
   int threads_;
