@@ -25,7 +25,9 @@
 // one sorting, and waits for the first. Every size a fit tries is such a
 // request. On one core the thread's making and the switches to it and back
 // cost more than the matching: here that work runs on the thread that asks,
-// as it would without threads. Every other thread is made as asked.
+// as it would without threads. Every other thread is made as asked. (This
+// takes where the program's own functions are found before the libraries'
+// ones; where they are not, Pango keeps its threads and works as before.)
 namespace {
 std::atomic<size_t> fontRequestCount{0};
 }  // namespace
