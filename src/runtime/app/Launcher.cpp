@@ -17,6 +17,7 @@
 #include "runtime/display/RasterWarmup.h"
 #include "runtime/display/SymbolFactory.h"
 #include "runtime/device/Accelerometer.h"
+#include "runtime/net/CurlLibrary.h"
 #include "runtime/net/RequestLog.h"
 #include "runtime/net/WebClient.h"
 #include "runtime/platform/Folders.h"
@@ -46,6 +47,11 @@ void startServices(const LaunchOptions& o) {
   files::removeLeftoverTemps(files::privateFolder());
   files::removeLeftoverTemps(files::documentsFolder(), 0);
   text::FontSetup::init();
+  // A window run asks the network for the consent answers in its first
+  // frames; opening libcurl and its TLS there would stall the first frame
+  // by 10 ms or more, so it is opened now. A headless run opens it only if
+  // a request goes out.
+  if (!o.headless) net::curlApi();
   TextField::urlOpener() = [](const std::string& url) { platform::openUrl(url); };
   if (!o.soundLog.empty()) sound().soundLog().setFile(o.soundLog);
   if (!o.requestLog.empty()) net::RequestLog::instance().setFile(o.requestLog);
