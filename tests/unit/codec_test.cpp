@@ -108,7 +108,7 @@ TEST(CodecDeflate, StreamsInflateToWhatWentIn) {
 // PNG files made with libpng's full writer, so every filter, colour type and
 // chunk layout a server may send can be had; and libpng's own reading of
 // them (as the simplified reader gives it, premultiplied) to compare with.
-struct PngSpec {
+struct PngLayout {
   int width, height;
   int colour = PNG_COLOR_TYPE_RGB_ALPHA;
   int depth = 8;
@@ -126,18 +126,18 @@ void pngAppend(png_structp png, png_bytep data, size_t n) {
 void pngFlush(png_structp) {}
 
 // Samples: `channels` bytes (or 16-bit pairs) per pixel, made up from x and y.
-Bytes libpngWrite(const PngSpec& spec) {
-  const int channels = spec.colour == PNG_COLOR_TYPE_RGB ? 3 : spec.colour == PNG_COLOR_TYPE_RGB_ALPHA ? 4
-                       : spec.colour == PNG_COLOR_TYPE_GRAY_ALPHA                                      ? 2
+Bytes libpngWrite(const PngLayout& layout) {
+  const int channels = layout.colour == PNG_COLOR_TYPE_RGB ? 3 : layout.colour == PNG_COLOR_TYPE_RGB_ALPHA ? 4
+                       : layout.colour == PNG_COLOR_TYPE_GRAY_ALPHA                                      ? 2
                                                                                                        : 1;
-  const size_t rowBytes = size_t(spec.width) * channels * (spec.depth / 8);
-  std::vector<uint8_t> rows(rowBytes * size_t(spec.height));
-  for (int y = 0; y < spec.height; ++y)
+  const size_t rowBytes = size_t(layout.width) * channels * (layout.depth / 8);
+  std::vector<uint8_t> rows(rowBytes * size_t(layout.height));
+  for (int y = 0; y < layout.height; ++y)
     for (size_t i = 0; i < rowBytes; ++i) {
       const size_t x = i / size_t(channels);
       // Flat runs, steps and a noisy corner, so that every filter gets picked.
       uint8_t v = uint8_t((x / 7) * 37 + size_t(y / 3) * 11 + i % size_t(channels) * 64);
-      if (x > size_t(spec.width) / 2 && y > spec.height / 2) v = uint8_t((x * 2654435761u + size_t(y) * 40503u) >> 7);
+      if (x > size_t(layout.width) / 2 && y > layout.height / 2) v = uint8_t((x * 2654435761u + size_t(y) * 40503u) >> 7);
       rows[size_t(y) * rowBytes + i] = v;
     }
   Bytes out;
@@ -148,20 +148,20 @@ Bytes libpngWrite(const PngSpec& spec) {
     return {};
   }
   png_set_write_fn(png, &out, pngAppend, pngFlush);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, spec.filters);
-  png_set_compression_buffer_size(png, spec.dataChunk);
-  png_set_IHDR(png, info, png_uint_32(spec.width), png_uint_32(spec.height), spec.depth, spec.colour,
-               spec.interlace, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-  if (spec.colour == PNG_COLOR_TYPE_PALETTE) {
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, layout.filters);
+  png_set_compression_buffer_size(png, layout.dataChunk);
+  png_set_IHDR(png, info, png_uint_32(layout.width), png_uint_32(layout.height), layout.depth, layout.colour,
+               layout.interlace, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+  if (layout.colour == PNG_COLOR_TYPE_PALETTE) {
     std::array<png_color, 256> palette;
     for (int i = 0; i < 256; ++i) palette[size_t(i)] = {uint8_t(i), uint8_t(255 - i), uint8_t(i * 3)};
     png_set_PLTE(png, info, palette.data(), 256);
   }
-  if (spec.extra) spec.extra(png, info);
+  if (layout.extra) layout.extra(png, info);
   png_write_info(png, info);
-  const int passes = spec.interlace == PNG_INTERLACE_NONE ? 1 : png_set_interlace_handling(png);
+  const int passes = layout.interlace == PNG_INTERLACE_NONE ? 1 : png_set_interlace_handling(png);
   for (int pass = 0; pass < passes; ++pass)
-    for (int y = 0; y < spec.height; ++y) png_write_row(png, rows.data() + size_t(y) * rowBytes);
+    for (int y = 0; y < layout.height; ++y) png_write_row(png, rows.data() + size_t(y) * rowBytes);
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return out;
@@ -190,7 +190,7 @@ TEST(CodecPng, EveryLayoutReadsAsLibpngReadsIt) {
   note.text = const_cast<char*>("made for the test");
   struct Case {
     const char* name;
-    PngSpec spec;
+    PngLayout layout;
   };
   const Case cases[] = {
       {"rgba, filters chosen per row", {61, 23}},
@@ -225,14 +225,14 @@ TEST(CodecPng, EveryLayoutReadsAsLibpngReadsIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Bytes file = libpngWrite(c.spec);
+    const Bytes file = libpngWrite(c.layout);
     ASSERT_FALSE(file.empty());
     auto expected = libpngRead(file);
     ASSERT_TRUE(expected);
     auto img = decodePng(file);
     ASSERT_TRUE(img);
-    EXPECT_EQ(img->width, c.spec.width);
-    EXPECT_EQ(img->height, c.spec.height);
+    EXPECT_EQ(img->width, c.layout.width);
+    EXPECT_EQ(img->height, c.layout.height);
     EXPECT_EQ(img->pixels, *expected);
   }
 }
