@@ -75,9 +75,9 @@ void GameRoot::prepare() {
     drawAhead("");
   });
   for (auto& [label, screen] : screens_)
-    at(label, [this, label, s = screen.get()] {
+    at(label, [this, name = label, s = screen.get()] {
       s->arrive();
-      drawAhead(label);
+      drawAhead(name);
     });
   for (const std::string& scene : scenes_->labels())
     at(scene, [this, scene] {
