@@ -6,7 +6,7 @@
 #include "runtime/core/Log.h"
 
 #if OVRILLA_CURL_AT_RUN_TIME
-#include <dlfcn.h>
+#include "runtime/core/SharedLibrary.h"
 #endif
 
 namespace rt::net {
@@ -16,22 +16,15 @@ bool g_asked = false;
 
 #if OVRILLA_CURL_AT_RUN_TIME
 std::optional<CurlApi> load() {
-  void* lib = nullptr;
   std::string tried;
-  for (const char* name : {"libcurl.so.4", "libcurl.so"}) {
-    lib = dlopen(name, RTLD_NOW | RTLD_LOCAL);
-    if (lib) break;
-    tried += std::string(tried.empty() ? "" : "; ") + dlerror();
-  }
+  void* lib = openFirstLibrary({"libcurl.so.4", "libcurl.so"}, tried);
   if (!lib) {
     log("[Web] libcurl cannot be loaded (the game goes on without network): " + tried);
     return std::nullopt;
   }
   CurlApi api{};
   std::string missing;
-#define OVRILLA_CURL_TAKE(name)                                                \
-  api.name = reinterpret_cast<decltype(api.name)>(dlsym(lib, "curl_" #name));  \
-  if (!api.name) missing += std::string(missing.empty() ? "curl_" : ", curl_") + #name;
+#define OVRILLA_CURL_TAKE(name) takeFunction(lib, "curl_" #name, api.name, missing);
   OVRILLA_CURL_FUNCTIONS(OVRILLA_CURL_TAKE)
 #undef OVRILLA_CURL_TAKE
   if (!missing.empty()) {

@@ -6,7 +6,7 @@
 #include "runtime/core/Log.h"
 
 #if OVRILLA_SDL_AT_RUN_TIME
-#include <dlfcn.h>
+#include "runtime/core/SharedLibrary.h"
 #endif
 
 namespace rt {
@@ -16,22 +16,15 @@ bool g_asked = false;
 
 #if OVRILLA_SDL_AT_RUN_TIME
 std::optional<SdlApi> load() {
-  void* lib = nullptr;
   std::string tried;
-  for (const char* name : {"libSDL2-2.0.so.0", "libSDL2.so"}) {
-    lib = dlopen(name, RTLD_NOW | RTLD_LOCAL);
-    if (lib) break;
-    tried += std::string(tried.empty() ? "" : "; ") + dlerror();
-  }
+  void* lib = openFirstLibrary({"libSDL2-2.0.so.0", "libSDL2.so"}, tried);
   if (!lib) {
     log("[runtime] SDL cannot be loaded (no window, no sound device, no sensors): " + tried);
     return std::nullopt;
   }
   SdlApi api{};
   std::string missing;
-#define OVRILLA_SDL_TAKE(name)                                                  \
-  api.name = reinterpret_cast<decltype(api.name)>(dlsym(lib, "SDL_" #name));    \
-  if (!api.name) missing += std::string(missing.empty() ? "SDL_" : ", SDL_") + #name;
+#define OVRILLA_SDL_TAKE(name) takeFunction(lib, "SDL_" #name, api.name, missing);
   OVRILLA_SDL_FUNCTIONS(OVRILLA_SDL_TAKE)
 #undef OVRILLA_SDL_TAKE
   if (!missing.empty()) {
